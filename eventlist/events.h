@@ -1,0 +1,39 @@
+// The event table: the program's one data store.
+#ifndef QOBLIST_EVENTLIST_EVENTS_H
+#define QOBLIST_EVENTLIST_EVENTS_H
+
+#include <cstdint>
+
+// One event. I to T are set from the file under their own one-letter
+// names; pos is worked out by calcpos.
+struct event {
+    int32_t I; // distance from the previous event
+    int32_t K;
+    int32_t V;
+    int32_t L;
+    int32_t W;
+    int32_t M;
+    int32_t T;
+    int32_t pos; // running sum of I up to this event
+};
+
+// Events the table holds; the reader refuses to begin one more.
+constexpr int32_t maxevents = 1024;
+
+// Event n lives in slot n, from 1 to eventcount. Slot 0 is the base of the
+// position sum and is never listed.
+extern event events[maxevents + 1];
+extern int32_t eventcount;
+
+// Sets every slot to the defaults and eventcount to 0.
+void initevents();
+
+// Stores value into the field of event n whose key equals name (up to its
+// first NUL) and returns 1. A name that is no key is reported on standard
+// output and stores nothing; so does an n outside the table. Result 0.
+int setfield(int32_t n, const char *name, int32_t value);
+
+// Works out pos for slots 0 to eventcount; sums wrap around in 32 bits.
+void calcpos();
+
+#endif

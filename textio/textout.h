@@ -1,0 +1,38 @@
+// Writing to a standard stream as a text stream: every LF goes out as the
+// pair CR LF, every other byte (NUL included) unchanged. Output is
+// buffered; a failed write is remembered and reported by textflush, and
+// whatever is written after it is dropped.
+#ifndef QOBLIST_TEXTIO_TEXTOUT_H
+#define QOBLIST_TEXTIO_TEXTOUT_H
+
+#include <cstddef>
+#include <cstdint>
+
+// Bytes held before they are handed to the system.
+constexpr size_t textoutsize = 64 * 1024;
+
+struct textout {
+    int fd;
+    int failed;
+    size_t len;
+    char buf[textoutsize];
+};
+
+extern textout textstdout;
+extern textout textstderr;
+
+void textput(textout *out, const char *s, size_t n);
+
+// Formatted printing with the conversions this program uses:
+//   %d, and %Nd with a width N: a 32-bit signed integer, right-aligned in
+//        at least N characters
+//   %s   the bytes of a string up to its first NUL
+//   %c   one byte, whatever its value
+//   %%   a percent sign
+void textprintf(textout *out, const char *format, ...);
+
+// Writes out what is buffered; returns 1 when everything ever written to
+// out went out, 0 after any failure.
+int textflush(textout *out);
+
+#endif
