@@ -22,9 +22,9 @@ constexpr size_t textpad = 8;
 
 struct textin {
     int fd;
-    int ended;  // 0x1A or the end of the file was seen: read no more
-    int failed; // a read failed: the input is cut short
-    int carry;  // a CR held back from the previous block
+    int ended;                 // 0x1A or the end of the file was seen: read no more
+    int failed;                // a read failed: the input is cut short
+    int carry;                 // a CR held back from the previous block
     unsigned char *next, *end; // the current block
     // One slot in front for a carried CR, then a block and its padding.
     unsigned char buf[1 + textblocksize + textpad];

@@ -1,0 +1,432 @@
+// The program as a user runs it: each case is an input file's bytes, the
+// bytes expected on standard output and the exit status. Expected texts
+// are written here in UTF-8 with LF and turned into what the program must
+// write by iconv (Shift_JIS) and by crlf(), independently of the program.
+//
+// Usage: e2e_test [gtest flags] COMMAND...  (the command that runs
+// qoblist, e.g. build/qoblist or wine build-win/qoblist.exe)
+#include "textio/textin.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> command; // runs the program; arguments follow
+std::string workdir;              // every run happens here
+
+bool underrunner()
+{
+    return command.size() > 1;
+}
+
+void writefile(const std::string &path, const std::string &bytes)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    ASSERT_EQ(fclose(f), 0);
+}
+
+std::string readfile(const std::string &path)
+{
+    std::string bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    fclose(f);
+    return bytes;
+}
+
+// UTF-8 text to Shift_JIS bytes, by iconv.
+std::string sjis(const std::string &utf8)
+{
+    char path[] = "/tmp/qoblist-sjis-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0 || write(fd, utf8.data(), utf8.size()) != static_cast<ssize_t>(utf8.size())) {
+        perror("mkstemp");
+        abort();
+    }
+    close(fd);
+    std::string cmd = std::string("iconv -f UTF-8 -t CP932 ") + path;
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while (p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    if (p == nullptr || pclose(p) != 0) {
+        fprintf(stderr, "iconv failed on: %s\n", utf8.c_str());
+        abort();
+    }
+    unlink(path);
+    return out;
+}
+
+// What a text stream writes for s: every LF as CR LF.
+std::string crlf(const std::string &s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// The diagnostics, as the program must write them before crlf().
+std::string undefined(const std::string &name)
+{
+    static const std::string text = sjis(" は未定義のフィールドです。\n");
+    return name + text;
+}
+
+std::string formaterror()
+{
+    static const std::string text = sjis("QOBファイルのフォーマットが不正です。\n"
+                                         "１行の始めは必ず ^フィールド名 にしてください。\n");
+    return text;
+}
+
+std::string valueerror(char c)
+{
+    static const std::string before = sjis("\nfield値に文字 ");
+    static const std::string after = sjis(" が含まれていました。\n"
+                                          "QOBデータのfield値には数字以外記述しないでください。\n");
+    return before + c + after;
+}
+
+std::string capacityerror()
+{
+    static const std::string text =
+        sjis("QOBファイルロード中に、QOBイベント数の上限を超えました。\n");
+    return text;
+}
+
+struct result {
+    std::string out;
+    std::string err;
+    int status; // the exit status, or -1 when a signal ended the program
+};
+
+enum class output { file, full, closed };
+
+// Runs the program with args in workdir.
+result run(const std::vector<std::string> &args, output where = output::file)
+{
+    std::vector<std::string> words = command;
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(workdir.c_str()) != 0)
+            _exit(126);
+        int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = where == output::full ? open("/dev/full", O_WRONLY)
+                                        : open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0 || out < 0 || dup2(err, 2) < 0 || dup2(out, 1) < 0)
+            _exit(126);
+        if (where == output::closed)
+            close(1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    result r;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = where == output::file ? readfile(workdir + "/out") : "";
+    r.err = readfile(workdir + "/err");
+    return r;
+}
+
+result runinput(const std::string &input)
+{
+    writefile(workdir + "/in.qob", input);
+    return run({"in.qob"});
+}
+
+struct golden {
+    const char *what;
+    std::string input;
+    std::string expected; // before crlf()
+    int status;
+};
+
+std::string bytes(const char *s, size_t n)
+{
+    return std::string(s, n);
+}
+
+std::vector<golden> goldens()
+{
+    const std::string d1 = "   1 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    const std::string basic = "   1 : [pos:  120] ^I 120 ^K 60 ^V100 ^L   0 ^W 1 ^M  0 ^T  0\n"
+                              "   2 : [pos:  130] ^I  10 ^K 62 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    const std::string i12 = "   1 : [pos:   12] ^I  12 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    const std::string k5 = "   1 : [pos:    0] ^I   0 ^K  5 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    return {
+        // Plain files.
+        {"two events", "^I%120^K%60^V%100\n^I%10^K%62\n", basic, 0},
+        {"every field", "^I%10\n^I%120^K%60^V%100^L%96^W%7^M%5^T%3\n",
+         "   1 : [pos:   10] ^I  10 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n"
+         "   2 : [pos:  130] ^I 120 ^K 60 ^V100 ^L  96 ^W 7 ^M  5 ^T  3\n",
+         0},
+        {"positions are running sums", "^I%10\n^I%0\n^I%5\n",
+         "   1 : [pos:   10] ^I  10 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n"
+         "   2 : [pos:   10] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n"
+         "   3 : [pos:   15] ^I   5 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n",
+         0},
+        {"empty file", "", "", 0},
+        {"only empty lines", "\n\n\r\n\n", "", 0},
+        {"empty lines between events", "\n^I%120^K%60^V%100\n\n\n^I%10^K%62\n\n", basic, 0},
+        {"no line end at the end", "^I%120^K%60^V%100\n^I%10^K%62", basic, 0},
+        {"a name at the end is dropped", "^I", d1, 0},
+        {"a name at the end after a value", "^I%12^K", i12, 0},
+        {"later value of a field wins", "^I%5^I%12\n", i12, 0},
+        {"empty value is 0, a second % restarts the value", "^I%7^I%\n^I%1%2\n",
+         d1 + "   2 : [pos:    2] ^I   2 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n", 0},
+        {"a line end inside a name continues it", "^I\n^K%5\n", k5, 0},
+        {"a line end splits a name", "^K\n\n\n%5\n", k5, 0},
+        {"^ restarts a name", "^Q^K%5\n", k5, 0},
+        {"a line of % continues the last event", "^K%60\n\n%5\n", k5, 0},
+        {"a second % line, same name", "^K%60\n%61\n%5\n", k5, 0},
+
+        // Undefined names are reported and the load goes on.
+        {"undefined name", "^X%5\n", undefined("X") + d1, 0},
+        {"empty name", "^%5\n", undefined("") + d1, 0},
+        {"keys are case-sensitive, whole and exact", "^i%1^II%2^I %3\n",
+         undefined("i") + undefined("II") + undefined("I ") + d1, 0},
+        {"a value before the first event goes to slot 0", "%5^I%3\n", undefined(""), 0},
+        {"a NUL ends a name for matching", bytes("^I\0XY%12\n", 9), i12, 0},
+        {"a NUL name", bytes("^\0I%5\n", 6), undefined("") + d1, 0},
+        {"a long name is kept to 255 bytes", "^" + std::string(300, 'A') + "%1\n",
+         undefined(std::string(255, 'A')) + d1, 0},
+        {"a name past 255 bytes can still be cut by a NUL",
+         "^I" + std::string(1, '\0') + std::string(400, 'Z') + "%12\n", i12, 0},
+        {"raw name bytes are echoed", "^\x82\xa0\xff%1\n", undefined("\x82\xa0\xff") + d1, 0},
+        {"messages come before the listing", "^I%12^X%1\n", undefined("X") + i12, 0},
+
+        // Widths and 32-bit wrap-around.
+        {"five and six digit positions", "^I%99999\n^I%1\n",
+         "   1 : [pos:99999] ^I99999 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n"
+         "   2 : [pos:100000] ^I   1 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n",
+         0},
+        {"wide fields shift the line", "^K%1000^V%1000^L%10000^W%100^M%1000^T%1000\n",
+         "   1 : [pos:    0] ^I   0 ^K1000 ^V1000 ^L10000 ^W100 ^M1000 ^T1000\n", 0},
+        {"values wrap around", "^I%2147483648\n^I%4294967297^K%4294967295^V%4294967296\n",
+         "   1 : [pos:-2147483648] ^I-2147483648 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n"
+         "   2 : [pos:-2147483647] ^I   1 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n",
+         0},
+        {"positions wrap around", "^I%2147483647\n^I%1\n",
+         "   1 : [pos:2147483647] ^I2147483647 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n"
+         "   2 : [pos:-2147483648] ^I   1 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n",
+         0},
+        {"a long run of digits", "^I%" + std::string(100, '0') + "12\n", i12, 0},
+
+        // Line ends and end of text.
+        {"CR LF reads as LF", "^I%120^K%60^V%100\r\n\r\n^I%10^K%62\r\n", basic, 0},
+        {"CR LF inside a name", "^I\r\n^K%5\r\n", k5, 0},
+        {"a lone CR in a name is a name byte", "^I\r%5\n", undefined("I\r") + d1, 0},
+        {"a lone CR in a value", "^I%12\r^K%1\n", valueerror('\r'), 255},
+        {"a lone CR at the end", "^I%12\r", valueerror('\r'), 255},
+        {"CR CR LF", "^I%12\r\r\n", valueerror('\r'), 255},
+        {"a lone CR between lines", "^I%12\n\r^K%1\n", formaterror(), 255},
+        {"0x1A ends the input", "^I%120^K%60^V%100\n^I%10^K%62\n\x1a^I%1\nxyz\n", basic, 0},
+        {"0x1A inside a value",
+         "^I%12\x1a"
+         "345\n",
+         i12, 0},
+        {"0x1A after a CR", "^I%12\r\x1a\n", valueerror('\r'), 255},
+        {"0x1A first",
+         "\x1a"
+         "garbage",
+         "", 0},
+
+        // Rejected files: what was printed stays, then the diagnostic.
+        {"a blank before a value's line end", "^I%12 \n", valueerror(' '), 255},
+        {"a minus sign", "^I%-5\n", valueerror('-'), 255},
+        {"a multi-byte character in a value", "^I%1\x82\xa0\n", valueerror('\x82'), 255},
+        {"a NUL in a value", bytes("^I%1\0\n", 6), valueerror('\0'), 255},
+        {"a line starting with a blank", " ^I%1\n", formaterror(), 255},
+        {"a line starting with a letter", "^I%1\nI%2\n", formaterror(), 255},
+        {"a line starting with a digit", "1\n", formaterror(), 255},
+        {"a line of blanks", "^I%1\n   \n", formaterror(), 255},
+        {"a byte order mark", "\xef\xbb\xbf^I%1\n", formaterror(), 255},
+        {"messages before a failure stay", "^X%1\n^Y%2\n?\n",
+         undefined("X") + undefined("Y") + formaterror(), 255},
+    };
+}
+
+TEST(e2e, goldens)
+{
+    for (const golden &g : goldens()) {
+        SCOPED_TRACE(g.what);
+        result r = runinput(g.input);
+        EXPECT_EQ(r.out, crlf(g.expected));
+        EXPECT_EQ(r.status, g.status);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+std::string repeat(const std::string &s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; i++)
+        out += s;
+    return out;
+}
+
+TEST(e2e, capacity)
+{
+    std::string listing;
+    for (int n = 1; n <= 1024; n++) {
+        char line[128];
+        snprintf(line, sizeof line,
+                 "%4d : [pos:%5d] ^I   1 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\r\n", n, n);
+        listing += line;
+    }
+    const std::string full = repeat("^I%1\n", 1024);
+
+    result r = runinput(full);
+    EXPECT_EQ(r.out, listing);
+    EXPECT_EQ(r.status, 0);
+
+    // A % line after the last event begins none.
+    r = runinput(full + "\n%1\n");
+    EXPECT_EQ(r.out, listing);
+    EXPECT_EQ(r.status, 0);
+
+    r = runinput(full + "^I%1\n");
+    EXPECT_EQ(r.out, crlf(capacityerror()));
+    EXPECT_EQ(r.status, 255);
+
+    // Undefined names before the 1,025th event stay on the output.
+    r = runinput("^X%1\n" + repeat("^I%1\n", 1024));
+    EXPECT_EQ(r.out, crlf(undefined("X") + capacityerror()));
+    EXPECT_EQ(r.status, 255);
+}
+
+// The file is read in blocks: a CR LF, a run of digits or a 0x1A that
+// straddles two blocks reads as anywhere else.
+TEST(e2e, blockboundaries)
+{
+    const std::string tail = "^I%12\r\n^K%345\r\n\r\n%6\x1a^K%7\n";
+    const std::string expected = "   1 : [pos:   12] ^I  12 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n"
+                                 "   2 : [pos:   12] ^I   0 ^K  6 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    for (size_t at = textblocksize - tail.size(); at <= textblocksize + 1; at++) {
+        SCOPED_TRACE(at);
+        result r = runinput(std::string(at, '\n') + tail);
+        EXPECT_EQ(r.out, crlf(expected));
+        EXPECT_EQ(r.status, 0);
+    }
+    // A lone CR as the last byte of a block, and as the last of the file.
+    for (size_t at : {textblocksize - 6, textblocksize - 5}) {
+        SCOPED_TRACE(at);
+        result r = runinput(std::string(at, '\n') + "^I%12\r");
+        EXPECT_EQ(r.out, crlf(valueerror('\r')));
+        EXPECT_EQ(r.status, 255);
+        r = runinput(std::string(at, '\n') + "^I%12\r^K%1\n");
+        EXPECT_EQ(r.out, crlf(valueerror('\r')));
+    }
+}
+
+TEST(e2e, commandline)
+{
+    static const std::string openerror = sjis(" を開けませんでした。\n");
+    static const std::string prefix = sjis("QOBファイル ");
+
+    result r = run({"missing.qob"});
+    EXPECT_EQ(r.out, crlf(prefix + "missing.qob" + openerror));
+    EXPECT_EQ(r.status, 255);
+
+    r = run({});
+    EXPECT_EQ(r.out, crlf(sjis("使い方: qoblist <QOBファイル>\n")));
+    EXPECT_EQ(r.status, 255);
+
+    // Only the first argument counts.
+    writefile(workdir + "/in.qob", "^I%12\n");
+    r = run({"in.qob", "missing.qob"});
+    EXPECT_EQ(r.out, crlf("   1 : [pos:   12] ^I  12 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n"));
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(e2e, unreadable)
+{
+    if (underrunner())
+        GTEST_SKIP() << "a folder cannot be opened as a file on Windows at all";
+    ASSERT_EQ(mkdir((workdir + "/folder.qob").c_str(), 0755) == 0 || errno == EEXIST, true);
+    result r = run({"folder.qob"});
+    EXPECT_EQ(r.out, crlf(sjis("QOBファイル folder.qob を読み込めませんでした。\n")));
+    EXPECT_EQ(r.status, 255);
+}
+
+TEST(e2e, unwritableoutput)
+{
+    const std::string stderrmessage = crlf(sjis("標準出力に書き込めませんでした。\n"));
+    writefile(workdir + "/in.qob", "^I%12\n");
+    for (output where : {output::full, output::closed}) {
+        result r = run({"in.qob"}, where);
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.err, stderrmessage);
+    }
+    // A rejected file whose diagnostic cannot be written fails all the same.
+    writefile(workdir + "/in.qob", "?");
+    result r = run({"in.qob"}, output::full);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, stderrmessage);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s [gtest flags] COMMAND...\n", argv[0]);
+        return 2;
+    }
+    for (int i = 1; i < argc; i++)
+        command.push_back(argv[i]);
+    char dir[] = "/tmp/qoblist-e2e-XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        perror("mkdtemp");
+        return 2;
+    }
+    workdir = dir;
+    // The program runs inside the work folder, so a relative path to it
+    // must be made absolute first.
+    if (command.back().find('/') != std::string::npos && command.back()[0] != '/') {
+        char *abs = realpath(command.back().c_str(), nullptr);
+        if (abs != nullptr) {
+            command.back() = abs;
+            free(abs);
+        }
+    }
+    int status = RUN_ALL_TESTS();
+    std::string cleanup = "rm -rf '" + workdir + "'";
+    if (system(cleanup.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", workdir.c_str());
+    return status;
+}

@@ -1,0 +1,163 @@
+// Contracts of single functions that the whole-program cases cannot pin
+// down on their own.
+#include "eventlist/events.h"
+#include "textio/textout.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+// Points a text stream at a temporary file for the life of the object and
+// hands back what was written to it.
+struct capture {
+    textout *out;
+    int saved;
+    FILE *file;
+
+    explicit capture(textout *o) : out(o), saved(o->fd), file(tmpfile())
+    {
+        out->fd = fileno(file);
+        out->failed = 0;
+    }
+    ~capture()
+    {
+        out->fd = saved;
+        fclose(file);
+    }
+    std::string text()
+    {
+        textflush(out);
+        std::string bytes;
+        char buf[4096];
+        ssize_t n;
+        off_t at = 0;
+        while ((n = pread(fileno(file), buf, sizeof buf, at)) > 0) {
+            bytes.append(buf, static_cast<size_t>(n));
+            at += n;
+        }
+        return bytes;
+    }
+};
+
+TEST(setfield, matcheswholekeysonly)
+{
+    struct {
+        const char *name;
+        int32_t event::*field; // nullptr: no key
+    } cases[] = {
+        {"I", &event::I}, {"K", &event::K}, {"V", &event::V}, {"L", &event::L}, {"W", &event::W},
+        {"M", &event::M}, {"T", &event::T}, {"i", nullptr},   {"II", nullptr},  {"I ", nullptr},
+        {"", nullptr},    {"pos", nullptr}, {"X", nullptr},   {" I", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        initevents();
+        eventcount = 1;
+        const event before = events[1];
+        capture out(&textstdout);
+        int stored = setfield(1, c.name, 42);
+        if (c.field != nullptr) {
+            EXPECT_EQ(stored, 1);
+            EXPECT_EQ(events[1].*c.field, 42);
+            EXPECT_EQ(out.text(), "");
+        } else {
+            EXPECT_EQ(stored, 0);
+            EXPECT_EQ(memcmp(&before, &events[1], sizeof before), 0);
+            EXPECT_NE(out.text(), "");
+        }
+    }
+}
+
+TEST(setfield, staysinsidethetable)
+{
+    initevents();
+    EXPECT_EQ(setfield(maxevents, "K", 7), 1);
+    EXPECT_EQ(events[maxevents].K, 7);
+    EXPECT_EQ(setfield(0, "I", 9), 1);
+    EXPECT_EQ(events[0].I, 9);
+    EXPECT_EQ(setfield(maxevents + 1, "K", 7), 0);
+    EXPECT_EQ(setfield(-1, "K", 7), 0);
+}
+
+TEST(calcpos, sumsandwraps)
+{
+    initevents();
+    events[0].I = 1000; // never enters a position
+    eventcount = 4;
+    events[1].I = INT32_MAX;
+    events[2].I = 1;
+    events[3].I = -1;
+    events[4].I = 5;
+    events[5].I = 77; // above eventcount: untouched
+    calcpos();
+    EXPECT_EQ(events[0].pos, 0);
+    EXPECT_EQ(events[1].pos, INT32_MAX);
+    EXPECT_EQ(events[2].pos, INT32_MIN);
+    EXPECT_EQ(events[3].pos, INT32_MAX);
+    EXPECT_EQ(events[4].pos, INT32_MIN + 4);
+    EXPECT_EQ(events[5].pos, 0);
+    calcpos();
+    EXPECT_EQ(events[4].pos, INT32_MIN + 4);
+
+    eventcount = 0;
+    events[0].pos = 5;
+    calcpos();
+    EXPECT_EQ(events[0].pos, 0);
+    EXPECT_EQ(events[1].pos, INT32_MAX);
+}
+
+TEST(textprintf, conversions)
+{
+    struct {
+        std::string expected;
+        void (*print)(textout *);
+    } cases[] = {
+        {"[   7][-7][-2147483648][2147483647][0]",
+         [](textout *o) {
+             textprintf(o, "[%4d][%2d][%5d][%d][%d]", 7, -7, INT32_MIN, INT32_MAX, 0);
+         }},
+        {"a\r\nb\r\n\r\n", [](textout *o) { textprintf(o, "a\nb\n\n"); }},
+        {std::string("<\0>", 3), [](textout *o) { textprintf(o, "<%c>", '\0'); }},
+        {"x\r\ny 100% \xff", [](textout *o) { textprintf(o, "%s 100%% %c", "x\ny", '\xff'); }},
+        {"\r", [](textout *o) { textprintf(o, "\r"); }},
+    };
+    for (const auto &c : cases) {
+        capture out(&textstdout);
+        c.print(&textstdout);
+        EXPECT_EQ(out.text(), c.expected);
+    }
+}
+
+// A CR LF pair is never split by a full buffer, and nothing is lost.
+TEST(textprintf, longoutput)
+{
+    capture out(&textstdout);
+    std::string text;
+    for (size_t i = 0; i < 3 * textoutsize; i++)
+        text += (i % 7 == 0) ? '\n' : 'a';
+    textput(&textstdout, text.data(), text.size());
+    std::string expected;
+    for (char c : text)
+        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(out.text(), expected);
+}
+
+TEST(textflush, reportsanyearlierfailure)
+{
+    int saved = textstdout.fd;
+    textstdout.fd = -1;
+    textstdout.failed = 0;
+    textput(&textstdout, "lost", 4);
+    EXPECT_EQ(textflush(&textstdout), 0);
+    textstdout.fd = saved;
+    EXPECT_EQ(textflush(&textstdout), 0); // stays failed
+    textstdout.failed = 0;
+}
+
+} // namespace
