@@ -15,46 +15,39 @@ void initevents()
     eventcount = 0;
 }
 
-// The field whose key is name, or none. The keys are single bytes, so a
-// name matches only when it is one byte long.
-static int32_t *field(event *e, const char *name)
+// The keys, in the order a name is compared with them.
+static const struct {
+    char name;
+    int32_t event::*field;
+} keys[] = {
+    {'I', &event::I}, {'K', &event::K}, {'V', &event::V}, {'L', &event::L},
+    {'W', &event::W}, {'M', &event::M}, {'T', &event::T},
+};
+
+static int undefinedfield(const char *name)
 {
-    if (name[0] == '\0' || name[1] != '\0')
-        return nullptr;
-    switch (name[0]) {
-    case 'I':
-        return &e->I;
-    case 'K':
-        return &e->K;
-    case 'V':
-        return &e->V;
-    case 'L':
-        return &e->L;
-    case 'W':
-        return &e->W;
-    case 'M':
-        return &e->M;
-    case 'T':
-        return &e->T;
-    }
-    return nullptr;
+    // "%s は未定義のフィールドです。\n"
+    textprintf(&textstdout,
+               "%s \202\315\226\242\222\350\213`\202\314\203t\203B\201[\203\213\203h\202\305"
+               "\202\267\201B\n",
+               name);
+    return 0;
 }
 
 int setfield(int32_t n, const char *name, int32_t value)
 {
     if (n < 0 || n > maxevents)
         return 0;
-    int32_t *f = field(&events[n], name);
-    if (f == nullptr) {
-        // "%s は未定義のフィールドです。\n"
-        textprintf(&textstdout,
-                   "%s \202\315\226\242\222\350\213`\202\314\203t\203B\201[\203\213\203h\202\305"
-                   "\202\267\201B\n",
-                   name);
-        return 0;
+    // Every key is one byte long, so only a one-byte name can equal one.
+    if (name[0] != '\0' && name[1] == '\0') {
+        for (const auto &key : keys) {
+            if (name[0] == key.name) {
+                events[n].*key.field = value;
+                return 1;
+            }
+        }
     }
-    *f = value;
-    return 1;
+    return undefinedfield(name);
 }
 
 void calcpos()

@@ -4,6 +4,7 @@
 #include "../textio/textout.h"
 #include "events.h"
 
+#include <bit>
 #include <cstdint>
 
 enum class state {
@@ -15,16 +16,22 @@ enum class state {
 // The file being read. Its block buffer is too large for the stack.
 static textin in;
 
+// The bytes at p as a little-endian word, whatever the machine's order.
+static uint64_t load8(const unsigned char *p)
+{
+    uint64_t word = 0;
+    for (int i = 7; i >= 0; i--)
+        word = word << 8 | p[i];
+    return word;
+}
+
 // Skips a run of line ends. Empty lines are common and mean nothing, so
 // whole words of LF bytes are passed at a time.
 static const unsigned char *skiplineends(const unsigned char *p)
 {
     constexpr uint64_t eightlf = 0x0a0a0a0a0a0a0a0aull;
     for (;;) {
-        uint64_t word = 0;
-        for (int i = 7; i >= 0; i--)
-            word = word << 8 | p[i];
-        if (word == eightlf) {
+        if (load8(p) == eightlf) {
             p += 8;
             continue;
         }
@@ -35,21 +42,100 @@ static const unsigned char *skiplineends(const unsigned char *p)
     }
 }
 
+// The number written by eight digit values (0 to 9, the first and most
+// significant in the lowest byte): each step makes numbers of twice as
+// many digits out of neighbouring pairs, with one multiplication.
+static uint32_t eightdigits(uint64_t d)
+{
+    d = (d * (10 << 8 | 1)) >> 8 & 0x00ff00ff00ff00ffull;
+    d = (d * (100 << 16 | 1)) >> 16 & 0x0000ffff0000ffffull;
+    return static_cast<uint32_t>((d * (10000ull << 32 | 1)) >> 32);
+}
+
 // Folds the run of digits at p into *value and returns the first byte past
 // it. The value wraps around in 32 bits, as a long run of digits asks.
+// Eight bytes are looked at a time: a byte loop would cost several
+// instructions a digit.
 static const unsigned char *takedigits(const unsigned char *p, uint32_t *value)
 {
+    static const uint32_t pow10[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    constexpr uint64_t ones = 0x0101010101010101ull;
     uint32_t v = *value;
-    while (*p >= '0' && *p <= '9')
-        v = v * 10 + static_cast<uint32_t>(*p++ - '0');
-    *value = v;
-    return p;
+    for (;;) {
+        // Digits become 0 to 9. Bytes below '0' borrow from the byte after
+        // them, but every such byte lies past the first non-digit, so the
+        // run itself comes out exact.
+        uint64_t d = load8(p) - '0' * ones;
+        // The top bit of each byte that is not 0 to 9 now.
+        uint64_t nondigit = ((d + 0x76 * ones) | d) & 0x80 * ones;
+        if (nondigit == 0) {
+            v = v * 100000000u + eightdigits(d);
+            p += 8;
+            continue;
+        }
+        int n = std::countr_zero(nondigit) / 8;
+        if (n > 0) {
+            // The n digits to the top of the word, zeros before them.
+            v = v * pow10[n] + eightdigits(d << (64 - 8 * n));
+            p += n;
+        }
+        *value = v;
+        return p;
+    }
 }
+
+// The diagnostics that end a load. Each prints its messages, closes the
+// file and gives loadfile its result 0.
 
 static int fail()
 {
     textclose(&in);
     return 0;
+}
+
+static int toomanyevents()
+{
+    // "QOBファイルロード中に、QOBイベント数の上限を超えました。\n"
+    textprintf(&textstdout, "QOB\203t\203@\203C\203\213\203\215\201[\203h\222\206\202\311\201A"
+                            "QOB\203C\203x\203\223\203g\220\224\202\314\217\343\214\300\202"
+                            "\360\222\264\202\246\202\334\202\265\202\275\201B\n");
+    return fail();
+}
+
+static int badlinestart()
+{
+    // "QOBファイルのフォーマットが不正です。\n"
+    textprintf(&textstdout, "QOB\203t\203@\203C\203\213\202\314\203t\203H\201[\203}\203b\203g"
+                            "\202\252\225s\220\263\202\305\202\267\201B\n");
+    // "１行の始めは必ず ^フィールド名 にしてください。\n"
+    textprintf(&textstdout, "\202P\215s\202\314\216n\202\337\202\315\225K\202\270 ^\203t\203B"
+                            "\201[\203\213\203h\226\274 \202\311\202\265\202\304\202\255\202\276"
+                            "\202\263\202\242\201B\n");
+    return fail();
+}
+
+static int badvalue(unsigned char c)
+{
+    // "\nfield値に文字 %c が含まれていました。\n"
+    textprintf(&textstdout,
+               "\nfield\222l\202\311\225\266\216\232 %c \202\252\212\334\202\334\202\352\202\304"
+               "\202\242\202\334\202\265\202\275\201B\n",
+               c);
+    // "QOBデータのfield値には数字以外記述しないでください。\n"
+    textprintf(&textstdout, "QOB\203f\201[\203^\202\314field\222l\202\311\202\315\220\224\216\232"
+                            "\210\310\212O\213L\217q\202\265\202\310\202\242\202\305\202\255\202"
+                            "\276\202\263\202\242\201B\n");
+    return fail();
+}
+
+static int unreadable(const char *path)
+{
+    // "QOBファイル %s を読み込めませんでした。\n"
+    textprintf(&textstdout,
+               "QOB\203t\203@\203C\203\213 %s \202\360\223\307\202\335\215\236\202\337\202\334"
+               "\202\271\202\361\202\305\202\265\202\275\201B\n",
+               path);
+    return fail();
 }
 
 int loadfile(const char *path)
@@ -64,13 +150,14 @@ int loadfile(const char *path)
         return 0;
     }
 
-    // Every block ends in a zero byte, which stops each run below.
     char fieldname[maxfieldname + 1] = "";
     int namelen = 0;
     uint32_t value = 0;
     state st = state::between;
     const unsigned char *p = in.next;
     const unsigned char *end = in.end;
+    // One byte, or one run of bytes, per turn. Each state tests its most
+    // common byte first; the zero byte after each block stops every run.
     for (;;) {
         if (p == end) {
             if (!textfill(&in))
@@ -79,49 +166,31 @@ int loadfile(const char *path)
             end = in.end;
         }
         unsigned char c = *p;
-        size_t eol = textlineend(p);
+        size_t eol;
         switch (st) {
         case state::between:
-            if (eol != 0) {
-                p = skiplineends(p + eol);
+            if (c == '^') {
+                if (eventcount >= maxevents)
+                    return toomanyevents();
+                eventcount++; // a new event begins
+                namelen = 0;
+                st = state::name;
+                p++;
             } else if (c == '%') {
                 // A value with no name of its own takes the last one.
                 fieldname[namelen] = '\0';
                 value = 0;
                 st = state::value;
                 p++;
-            } else if (c == '^') {
-                if (eventcount >= maxevents) {
-                    // "QOBファイルロード中に、QOBイベント数の上限を超えました。\n"
-                    textprintf(&textstdout,
-                               "QOB\203t\203@\203C\203\213\203\215\201[\203h\222\206\202\311\201A"
-                               "QOB\203C\203x\203\223\203g\220\224\202\314\217\343\214\300\202"
-                               "\360\222\264\202\246\202\334\202\265\202\275\201B\n");
-                    return fail();
-                }
-                eventcount++;
-                namelen = 0;
-                st = state::name;
-                p++;
+            } else if ((eol = textlineend(p)) != 0) {
+                p = skiplineends(p + eol);
             } else {
-                // "QOBファイルのフォーマットが不正です。\n"
-                textprintf(&textstdout,
-                           "QOB\203t\203@\203C\203\213\202\314\203t\203H\201[\203}\203b\203g\202"
-                           "\252\225s\220\263\202\305\202\267\201B\n");
-                // "１行の始めは必ず ^フィールド名 にしてください。\n"
-                textprintf(&textstdout,
-                           "\202P\215s\202\314\216n\202\337\202\315\225K\202\270 ^\203t\203B\201["
-                           "\203\213\203h\226\274 \202\311\202\265\202\304\202\255\202\276\202\263"
-                           "\202\242\201B\n");
-                return fail();
+                return badlinestart();
             }
             break;
 
         case state::name:
-            if (eol != 0) {
-                // A line end inside a name continues the name.
-                p += eol;
-            } else if (c == '%') {
+            if (c == '%') {
                 fieldname[namelen] = '\0';
                 value = 0;
                 st = state::value;
@@ -130,6 +199,9 @@ int loadfile(const char *path)
                 // The name starts again; the event stays the same.
                 namelen = 0;
                 p++;
+            } else if ((eol = textlineend(p)) != 0) {
+                // A line end inside a name continues the name.
+                p += eol;
             } else {
                 if (namelen < maxfieldname)
                     fieldname[namelen++] = static_cast<char>(c);
@@ -138,48 +210,37 @@ int loadfile(const char *path)
             break;
 
         case state::value:
-            if (eol != 0) {
+            // A run of digits, then the byte after it in the same turn.
+            if (c >= '0' && c <= '9') {
+                p = takedigits(p, &value);
+                if (p == end)
+                    break;
+                c = *p;
+            }
+            if ((eol = textlineend(p)) != 0) {
                 setfield(eventcount, fieldname, static_cast<int32_t>(value));
                 st = state::between;
                 p += eol;
-            } else if (c == '%') {
-                // The same name again; the value starts again.
-                fieldname[namelen] = '\0';
-                value = 0;
-                p++;
             } else if (c == '^') {
                 // The next pair belongs to the same event.
                 setfield(eventcount, fieldname, static_cast<int32_t>(value));
                 namelen = 0;
                 st = state::name;
                 p++;
-            } else if (c >= '0' && c <= '9') {
-                p = takedigits(p, &value);
+            } else if (c == '%') {
+                // The same name again; the value starts again.
+                fieldname[namelen] = '\0';
+                value = 0;
+                p++;
             } else {
-                // "\nfield値に文字 %c が含まれていました。\n"
-                textprintf(&textstdout,
-                           "\nfield\222l\202\311\225\266\216\232 %c \202\252\212\334\202\334\202"
-                           "\352\202\304\202\242\202\334\202\265\202\275\201B\n",
-                           c);
-                // "QOBデータのfield値には数字以外記述しないでください。\n"
-                textprintf(&textstdout,
-                           "QOB\203f\201[\203^\202\314field\222l\202\311\202\315\220\224\216\232"
-                           "\210\310\212O\213L\217q\202\265\202\310\202\242\202\305\202\255\202"
-                           "\276\202\263\202\242\201B\n");
-                return fail();
+                return badvalue(c);
             }
             break;
         }
     }
 
-    if (in.failed) {
-        // "QOBファイル %s を読み込めませんでした。\n"
-        textprintf(&textstdout,
-                   "QOB\203t\203@\203C\203\213 %s \202\360\223\307\202\335\215\236\202\337\202"
-                   "\334\202\271\202\361\202\305\202\265\202\275\201B\n",
-                   path);
-        return fail();
-    }
+    if (in.failed)
+        return unreadable(path);
     // At the end of the input a value is complete; a name without one is
     // dropped.
     if (st == state::value)

@@ -352,6 +352,45 @@ TEST(e2e, blockboundaries)
     }
 }
 
+// Values of every length and terminator, against plain modular arithmetic.
+TEST(e2e, randomvalues)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    // Line ends close an event; ^I% and % start another value of I.
+    const char *terminators[] = {"\n", "\r\n", "^I%", "%"};
+    std::string input = "^I%";
+    std::string expected;
+    for (int n = 1; n <= 300; n++) {
+        // Event n gets I from the last of a few values.
+        uint32_t value = 0;
+        std::string line;
+        for (int k = next() % 3; k >= 0; k--) {
+            value = 0;
+            for (uint32_t len = next() % 26; len > 0; len--) {
+                char digit = static_cast<char>('0' + next() % 10);
+                line += digit;
+                value = value * 10 + static_cast<uint32_t>(digit - '0');
+            }
+            line += k > 0 ? terminators[2 + next() % 2] : terminators[next() % 2];
+        }
+        input += line + (n < 300 ? "^I%" : "");
+        char text[128];
+        snprintf(text, sizeof text, "%4d : [pos:%5d] ^I%4d ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n",
+                 n, 0, static_cast<int32_t>(value));
+        expected += text;
+    }
+    // Positions are checked elsewhere; here every line's pos is blanked.
+    result r = runinput(input);
+    std::string out = r.out;
+    for (size_t at = 0; (at = out.find("[pos:", at)) != std::string::npos; at += 5) {
+        size_t close = out.find(']', at);
+        out.replace(at + 5, close - at - 5, "    0");
+    }
+    EXPECT_EQ(out, crlf(expected));
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(e2e, commandline)
 {
     static const std::string openerror = sjis(" を開けませんでした。\n");
