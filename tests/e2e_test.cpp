@@ -404,20 +404,27 @@ TEST(e2e, commandline)
     EXPECT_EQ(r.out, crlf(sjis("使い方: qoblist <QOBファイル>\n")));
     EXPECT_EQ(r.status, 255);
 
-    // Only the first argument counts.
+    // Arguments are used as they are; no wildcard is expanded.
     writefile(workdir + "/in.qob", "^I%12\n");
+    r = run({"*.qob"});
+    EXPECT_EQ(r.out, crlf(prefix + "*.qob" + openerror));
+    EXPECT_EQ(r.status, 255);
+
+    // Only the first argument counts.
     r = run({"in.qob", "missing.qob"});
     EXPECT_EQ(r.out, crlf("   1 : [pos:   12] ^I  12 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n"));
     EXPECT_EQ(r.status, 0);
 }
 
+// A folder opens on POSIX systems and then fails to read; on Windows it
+// does not open at all.
 TEST(e2e, unreadable)
 {
-    if (underrunner())
-        GTEST_SKIP() << "a folder cannot be opened as a file on Windows at all";
     ASSERT_EQ(mkdir((workdir + "/folder.qob").c_str(), 0755) == 0 || errno == EEXIST, true);
     result r = run({"folder.qob"});
-    EXPECT_EQ(r.out, crlf(sjis("QOBファイル folder.qob を読み込めませんでした。\n")));
+    const char *failure =
+        underrunner() ? " を開けませんでした。\n" : " を読み込めませんでした。\n";
+    EXPECT_EQ(r.out, crlf(sjis(std::string("QOBファイル folder.qob") + failure)));
     EXPECT_EQ(r.status, 255);
 }
 

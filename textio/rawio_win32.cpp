@@ -6,6 +6,12 @@
 #include <fcntl.h>
 #include <io.h>
 
+// The command line's arguments are taken as they are: the runtime must not
+// expand wildcards in them.
+extern "C" {
+int _dowildcard = 0;
+}
+
 int rawopen(const char *path)
 {
     return _open(path, _O_RDONLY | _O_BINARY);
