@@ -26,15 +26,14 @@ static uint64_t load8(const unsigned char *p)
 }
 
 // Skips a run of line ends. Empty lines are common and mean nothing, so
-// whole words of LF bytes are passed at a time.
+// runs of LF bytes are passed four words at a time.
 static const unsigned char *skiplineends(const unsigned char *p)
 {
     constexpr uint64_t eightlf = 0x0a0a0a0a0a0a0a0aull;
     for (;;) {
-        if (load8(p) == eightlf) {
-            p += 8;
-            continue;
-        }
+        while (((load8(p) ^ eightlf) | (load8(p + 8) ^ eightlf) | (load8(p + 16) ^ eightlf) |
+                (load8(p + 24) ^ eightlf)) == 0)
+            p += 32;
         size_t eol = textlineend(p);
         if (eol == 0)
             return p;

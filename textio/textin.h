@@ -18,7 +18,7 @@
 constexpr size_t textblocksize = 128 * 1024;
 
 // Zero bytes after the end of each block.
-constexpr size_t textpad = 8;
+constexpr size_t textpad = 32;
 
 struct textin {
     int fd;
