@@ -16,7 +16,8 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr int maxcommands = 8;
 constexpr int maxruns = 101;

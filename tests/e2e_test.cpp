@@ -422,8 +422,7 @@ TEST(e2e, unreadable)
 {
     ASSERT_EQ(mkdir((workdir + "/folder.qob").c_str(), 0755) == 0 || errno == EEXIST, true);
     result r = run({"folder.qob"});
-    const char *failure =
-        underrunner() ? " を開けませんでした。\n" : " を読み込めませんでした。\n";
+    const char *failure = underrunner() ? " を開けませんでした。\n" : " を読み込めませんでした。\n";
     EXPECT_EQ(r.out, crlf(sjis(std::string("QOBファイル folder.qob") + failure)));
     EXPECT_EQ(r.status, 255);
 }
