@@ -13,9 +13,10 @@
 
 #include <cstddef>
 
-// Bytes asked of the system per read; large enough that system calls cost
-// nothing next to the scanning.
-constexpr size_t textblocksize = 128 * 1024;
+// Bytes asked of the system per read: large enough that system calls cost
+// little next to the scanning, small enough that a block stays in the
+// processor's cache between the copy and the scan.
+constexpr size_t textblocksize = 256 * 1024;
 
 // Zero bytes after the end of each block.
 constexpr size_t textpad = 32;
