@@ -86,6 +86,12 @@ static const unsigned char *takedigits(const unsigned char *p, uint32_t *value)
 // The diagnostics that end a load. Each prints its messages, closes the
 // file and gives loadfile its result 0.
 
+static int fail()
+{
+    textclose(&in);
+    return 0;
+}
+
 static int unopenable(const char *path)
 {
     // "QOBファイル %s を開けませんでした。\n"
@@ -93,13 +99,7 @@ static int unopenable(const char *path)
                "QOB\203t\203@\203C\203\213 %s \202\360\212J\202\257\202\334\202\271\202\361"
                "\202\305\202\265\202\275\201B\n",
                path);
-    return 0;
-}
-
-static int fail()
-{
-    textclose(&in);
-    return 0;
+    return fail();
 }
 
 static int toomanyevents()
