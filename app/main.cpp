@@ -1,9 +1,13 @@
-// qoblist FILE: loads an event file and lists its events.
+// qoblist FILE: loads an event file and lists its events. The system's
+// entry point differs by platform (main_posix.cpp, main_win32.cpp); both
+// end here.
+#include "main.h"
+
 #include "../eventlist/qobfile.h"
 #include "../textio/textout.h"
 #include "listing.h"
 
-int main(int argc, char **argv)
+int qoblistmain(int argc, char **argv)
 {
     int listed = 0;
     if (argc < 2) {

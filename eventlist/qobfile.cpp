@@ -1,5 +1,6 @@
 #include "qobfile.h"
 
+#include "../textio/rawio.h"
 #include "../textio/textin.h"
 #include "../textio/textout.h"
 #include "events.h"
@@ -98,7 +99,7 @@ static int unopenable(const char *path)
     textprintf(&textstdout,
                "QOB\203t\203@\203C\203\213 %s \202\360\212J\202\257\202\334\202\271\202\361"
                "\202\305\202\265\202\275\201B\n",
-               path);
+               rawshowpath(path));
     return fail();
 }
 
@@ -143,7 +144,7 @@ static int unreadable(const char *path)
     textprintf(&textstdout,
                "QOB\203t\203@\203C\203\213 %s \202\360\223\307\202\335\215\236\202\337\202\334"
                "\202\271\202\361\202\305\202\265\202\275\201B\n",
-               path);
+               rawshowpath(path));
     return fail();
 }
 

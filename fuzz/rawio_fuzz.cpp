@@ -60,6 +60,11 @@ int rawopen(const char *)
     return inputfd;
 }
 
+const char *rawshowpath(const char *path)
+{
+    return path;
+}
+
 long rawread(int fd, void *buf, size_t n)
 {
     if (fd != inputfd)

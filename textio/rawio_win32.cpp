@@ -1,10 +1,13 @@
 // The Windows side works on descriptors in binary mode, so that the C
 // runtime converts nothing and the text streams above give the same bytes
-// as on any other platform.
+// as on any other platform. File names are UTF-16 here: they are opened
+// wide and turned into the ANSI code page only to be shown.
+#include "rawio_win32.h"
 #include "rawio.h"
 
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 // The command line's arguments are taken as they are: the runtime must not
 // expand wildcards in them.
@@ -12,9 +15,127 @@ extern "C" {
 int _dowildcard = 0;
 }
 
+// UTF-16 units in the longest command line, and so in the longest path.
+constexpr size_t maxwide = 32768;
+
+// Each unit takes at most three bytes, and each argument's NUL stands for
+// at least one unit of the command line (a blank between arguments).
+static char argbytes[4 * maxwide];
+static char *argvbytes[maxwide + 1];
+
+// Writes the WTF-8 form of w to out, which has room for 3 * units + 1
+// bytes; returns the bytes written, the NUL not counted.
+static size_t towtf8(const wchar_t *w, char *out)
+{
+    char *o = out;
+    for (; *w != 0; w++) {
+        unsigned u = static_cast<unsigned short>(*w);
+        if (u < 0x80) {
+            *o++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *o++ = static_cast<char>(0xc0 | u >> 6);
+            *o++ = static_cast<char>(0x80 | (u & 0x3f));
+        } else if (u >= 0xd800 && u < 0xdc00 && w[1] >= 0xdc00 && w[1] < 0xe000) {
+            // A surrogate pair: one code point past U+FFFF.
+            unsigned cp = 0x10000 + ((u - 0xd800) << 10) + (static_cast<unsigned>(w[1]) - 0xdc00);
+            w++;
+            *o++ = static_cast<char>(0xf0 | cp >> 18);
+            *o++ = static_cast<char>(0x80 | (cp >> 12 & 0x3f));
+            *o++ = static_cast<char>(0x80 | (cp >> 6 & 0x3f));
+            *o++ = static_cast<char>(0x80 | (cp & 0x3f));
+        } else {
+            // Any other unit, a surrogate on its own included.
+            *o++ = static_cast<char>(0xe0 | u >> 12);
+            *o++ = static_cast<char>(0x80 | (u >> 6 & 0x3f));
+            *o++ = static_cast<char>(0x80 | (u & 0x3f));
+        }
+    }
+    *o = '\0';
+    return static_cast<size_t>(o - out);
+}
+
+// The UTF-16 units of the WTF-8 string s, into out (room units, NUL
+// included); returns 0 when s is no such string or does not fit.
+static int fromwtf8(const char *s, wchar_t *out, size_t room)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
+    size_t n = 0;
+    while (*p != 0) {
+        unsigned cp;
+        int more;
+        unsigned least; // the smallest code point of this length
+        if (*p < 0x80) {
+            cp = *p, more = 0, least = 0;
+        } else if (*p >= 0xc0 && *p < 0xe0) {
+            cp = *p & 0x1fu, more = 1, least = 0x80;
+        } else if (*p >= 0xe0 && *p < 0xf0) {
+            cp = *p & 0x0fu, more = 2, least = 0x800;
+        } else if (*p >= 0xf0 && *p < 0xf5) {
+            cp = *p & 0x07u, more = 3, least = 0x10000;
+        } else {
+            return 0;
+        }
+        p++;
+        for (; more > 0; more--, p++) {
+            if ((*p & 0xc0) != 0x80)
+                return 0;
+            cp = cp << 6 | (*p & 0x3fu);
+        }
+        if (cp < least || cp > 0x10ffff)
+            return 0;
+        if (n + (cp > 0xffff ? 2 : 1) >= room)
+            return 0;
+        if (cp > 0xffff) {
+            out[n++] = static_cast<wchar_t>(0xd800 + ((cp - 0x10000) >> 10));
+            out[n++] = static_cast<wchar_t>(0xdc00 + ((cp - 0x10000) & 0x3ff));
+        } else {
+            out[n++] = static_cast<wchar_t>(cp);
+        }
+    }
+    out[n] = 0;
+    return 1;
+}
+
+char **rawargs(int argc, wchar_t **wargv)
+{
+    char *at = argbytes;
+    int i = 0;
+    for (; i < argc && static_cast<size_t>(i) < maxwide; i++) {
+        size_t units = wcslen(wargv[i]);
+        // The command line's own limit keeps this from happening.
+        if (units > maxwide || 3 * units + 1 > static_cast<size_t>(argbytes + sizeof argbytes - at))
+            break;
+        argvbytes[i] = at;
+        at += towtf8(wargv[i], at) + 1;
+    }
+    argvbytes[i] = nullptr;
+    return argvbytes;
+}
+
 int rawopen(const char *path)
 {
-    return _open(path, _O_RDONLY | _O_BINARY);
+    static wchar_t wide[maxwide];
+    if (!fromwtf8(path, wide, maxwide))
+        return -1;
+    return _wopen(wide, _O_RDONLY | _O_BINARY);
+}
+
+const char *rawshowpath(const char *path)
+{
+    static wchar_t wide[maxwide];
+    // A DBCS code page takes two bytes a unit; UTF-8 up to three.
+    static char shown[3 * maxwide + 1];
+    if (!fromwtf8(path, wide, maxwide))
+        return path;
+    // Without WC_NO_BEST_FIT_CHARS a character the code page lacks would
+    // be shown as a look-alike, naming a file the user did not give. UTF-8
+    // as the code page holds every character and takes neither option.
+    bool utf8 = GetACP() == CP_UTF8;
+    DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    if (WideCharToMultiByte(CP_ACP, flags, wide, -1, shown, sizeof shown, utf8 ? nullptr : "?",
+                            nullptr) == 0)
+        return path;
+    return shown;
 }
 
 long rawread(int fd, void *buf, size_t n)

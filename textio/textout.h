@@ -29,7 +29,9 @@ void textput(textout *out, const char *s, size_t n);
 //   %s   the bytes of a string up to its first NUL
 //   %c   one byte, whatever its value
 //   %%   a percent sign
-void textprintf(textout *out, const char *format, ...);
+// The compiler checks the arguments against the format, as for printf,
+// whose meaning every conversion here keeps.
+[[gnu::format(printf, 2, 3)]] void textprintf(textout *out, const char *format, ...);
 
 // Writes out what is buffered; returns 1 when everything ever written to
 // out went out, 0 after any failure.
