@@ -31,6 +31,13 @@ bool underrunner()
     return command.size() > 1;
 }
 
+// Whether the program is the Windows one (run under Wine).
+bool windows()
+{
+    const std::string &program = command.back();
+    return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+}
+
 void writefile(const std::string &path, const std::string &bytes)
 {
     FILE *f = fopen(path.c_str(), "wb");
@@ -127,27 +134,46 @@ struct result {
 
 enum class output { file, full, closed };
 
+// How a run differs from a plain one.
+struct setup {
+    output where = output::file;
+    bool closedinput = false;         // standard input closed
+    std::vector<std::string> env;     // NAME=VALUE, added to the environment
+    std::vector<std::string> wrapper; // a command that runs the program
+};
+
+// Seconds a run may take before it is ended and counted as a failure.
+constexpr unsigned runlimit = 60;
+
 // Runs the program with args in workdir.
-result run(const std::vector<std::string> &args, output where = output::file)
+result run(const std::vector<std::string> &args, const setup &how = {})
 {
-    std::vector<std::string> words = command;
+    std::vector<std::string> words = how.wrapper;
+    words.insert(words.end(), command.begin(), command.end());
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env = how.env;
 
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(workdir.c_str()) != 0)
             _exit(126);
         int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int out = where == output::full ? open("/dev/full", O_WRONLY)
-                                        : open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = how.where == output::full ? open("/dev/full", O_WRONLY)
+                                            : open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err < 0 || out < 0 || dup2(err, 2) < 0 || dup2(out, 1) < 0)
             _exit(126);
-        if (where == output::closed)
+        if (how.where == output::closed)
             close(1);
+        if (how.closedinput)
+            close(0);
+        for (std::string &e : env)
+            putenv(e.data());
+        // A program that hangs is ended; the alarm outlives exec.
+        alarm(runlimit);
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -156,7 +182,7 @@ result run(const std::vector<std::string> &args, output where = output::file)
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = where == output::file ? readfile(workdir + "/out") : "";
+    r.out = how.where == output::file ? readfile(workdir + "/out") : "";
     r.err = readfile(workdir + "/err");
     return r;
 }
@@ -168,7 +194,7 @@ result runinput(const std::string &input)
 }
 
 struct golden {
-    const char *what;
+    std::string what;
     std::string input;
     std::string expected; // before crlf()
     int status;
@@ -210,6 +236,7 @@ std::vector<golden> goldens()
         {"a line end inside a name continues it", "^I\n^K%5\n", k5, 0},
         {"a line end splits a name", "^K\n\n\n%5\n", k5, 0},
         {"^ restarts a name", "^Q^K%5\n", k5, 0},
+        {"a shorter name after a longer one", "^KK^K%5\n", k5, 0},
         {"a line of % continues the last event", "^K%60\n\n%5\n", k5, 0},
         {"a second % line, same name", "^K%60\n%61\n%5\n", k5, 0},
 
@@ -279,9 +306,26 @@ std::vector<golden> goldens()
     };
 }
 
+// The bytes on either side of the digits, after runs of every length up to
+// two words and more: '/' and ':' are no digits.
+std::vector<golden> digitedges()
+{
+    std::vector<golden> cases;
+    for (int len = 1; len <= 17; len++) {
+        for (char c : {'/', ':'}) {
+            std::string digits = std::string("98765432109876543").substr(0, len);
+            cases.push_back({digits + c, "^I%" + digits + c + "\n", valueerror(c), 255});
+        }
+    }
+    return cases;
+}
+
 TEST(e2e, goldens)
 {
-    for (const golden &g : goldens()) {
+    std::vector<golden> cases = goldens();
+    for (golden &g : digitedges())
+        cases.push_back(g);
+    for (const golden &g : cases) {
         SCOPED_TRACE(g.what);
         result r = runinput(g.input);
         EXPECT_EQ(r.out, crlf(g.expected));
@@ -341,6 +385,12 @@ TEST(e2e, blockboundaries)
         EXPECT_EQ(r.out, crlf(expected));
         EXPECT_EQ(r.status, 0);
     }
+    // A short last block after a full one: skipping line ends stops at its
+    // end and never runs on into what the block before it left.
+    result r = runinput(std::string(textblocksize + 1, '\n'));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0);
+
     // A lone CR as the last byte of a block, and as the last of the file.
     for (size_t at : {textblocksize - 6, textblocksize - 5}) {
         SCOPED_TRACE(at);
@@ -391,13 +441,18 @@ TEST(e2e, randomvalues)
     EXPECT_EQ(r.status, 0);
 }
 
+// The message for a file that cannot be opened, name as the bytes shown.
+std::string openfailure(const std::string &name)
+{
+    static const std::string prefix = sjis("QOBファイル ");
+    static const std::string suffix = sjis(" を開けませんでした。\n");
+    return crlf(prefix + name + suffix);
+}
+
 TEST(e2e, commandline)
 {
-    static const std::string openerror = sjis(" を開けませんでした。\n");
-    static const std::string prefix = sjis("QOBファイル ");
-
     result r = run({"missing.qob"});
-    EXPECT_EQ(r.out, crlf(prefix + "missing.qob" + openerror));
+    EXPECT_EQ(r.out, openfailure("missing.qob"));
     EXPECT_EQ(r.status, 255);
 
     r = run({});
@@ -407,13 +462,60 @@ TEST(e2e, commandline)
     // Arguments are used as they are; no wildcard is expanded.
     writefile(workdir + "/in.qob", "^I%12\n");
     r = run({"*.qob"});
-    EXPECT_EQ(r.out, crlf(prefix + "*.qob" + openerror));
+    EXPECT_EQ(r.out, openfailure("*.qob"));
     EXPECT_EQ(r.status, 255);
 
     // Only the first argument counts.
+    const std::string i12 = crlf("   1 : [pos:   12] ^I  12 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n");
     r = run({"in.qob", "missing.qob"});
-    EXPECT_EQ(r.out, crlf("   1 : [pos:   12] ^I  12 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n"));
+    EXPECT_EQ(r.out, i12);
     EXPECT_EQ(r.status, 0);
+
+    // With standard input closed, the file opens as descriptor 0.
+    r = run({"in.qob"}, {.closedinput = true});
+    EXPECT_EQ(r.out, i12);
+    EXPECT_EQ(r.status, 0);
+}
+
+// The file named is the file opened, whatever the characters of its name;
+// a message shows the name as the bytes given, or on Windows in the ANSI
+// code page, with '?' for each character the code page lacks.
+TEST(e2e, paths)
+{
+    const std::string i3 = crlf("   1 : [pos:    3] ^I   3 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n");
+    const std::string i5 = crlf("   1 : [pos:    5] ^I   5 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n");
+
+    // Wine reads file names in the locale's character set; this is one
+    // whose code page (1252) has no Japanese.
+    const setup utf8 = {.env = {"LC_ALL=C.UTF-8"}};
+    writefile(workdir + "/テスト.qob", "^I%5\n");
+    result r = run({"テスト.qob"}, utf8);
+    EXPECT_EQ(r.out, i5);
+    EXPECT_EQ(r.status, 0);
+    r = run({"テストx.qob"}, utf8);
+    EXPECT_EQ(r.out, openfailure(windows() ? "???x.qob" : "テストx.qob"));
+    EXPECT_EQ(r.status, 255);
+
+    // Code page 932 has no yen sign of its own: the system's best fit for
+    // it is the backslash, which would make "a¥b.qob" the file b.qob in the
+    // folder a.
+    ASSERT_EQ(mkdir((workdir + "/a").c_str(), 0755) == 0 || errno == EEXIST, true);
+    writefile(workdir + "/a/b.qob", "^I%7\n");
+    writefile(workdir + "/a¥b.qob", "^I%3\n");
+    setup japanese;
+    if (windows()) {
+        // A Japanese locale, made here so that nothing is installed.
+        std::string cmd = "localedef -i ja_JP -f UTF-8 " + workdir + "/locale/ja_JP.UTF-8";
+        ASSERT_EQ(mkdir((workdir + "/locale").c_str(), 0755) == 0 || errno == EEXIST, true);
+        ASSERT_EQ(system(cmd.c_str()), 0) << cmd << " (Debian: apt-get install locales)";
+        japanese.env = {"LOCPATH=" + workdir + "/locale", "LC_ALL=ja_JP.UTF-8"};
+    }
+    r = run({"a¥b.qob"}, japanese);
+    EXPECT_EQ(r.out, i3);
+    EXPECT_EQ(r.status, 0);
+    r = run({"a¥c.qob"}, japanese);
+    EXPECT_EQ(r.out, openfailure(windows() ? "a?c.qob" : "a¥c.qob"));
+    EXPECT_EQ(r.status, 255);
 }
 
 // A folder opens on POSIX systems and then fails to read; on Windows it
@@ -422,7 +524,7 @@ TEST(e2e, unreadable)
 {
     ASSERT_EQ(mkdir((workdir + "/folder.qob").c_str(), 0755) == 0 || errno == EEXIST, true);
     result r = run({"folder.qob"});
-    const char *failure = underrunner() ? " を開けませんでした。\n" : " を読み込めませんでした。\n";
+    const char *failure = windows() ? " を開けませんでした。\n" : " を読み込めませんでした。\n";
     EXPECT_EQ(r.out, crlf(sjis(std::string("QOBファイル folder.qob") + failure)));
     EXPECT_EQ(r.status, 255);
 }
@@ -432,15 +534,31 @@ TEST(e2e, unwritableoutput)
     const std::string stderrmessage = crlf(sjis("標準出力に書き込めませんでした。\n"));
     writefile(workdir + "/in.qob", "^I%12\n");
     for (output where : {output::full, output::closed}) {
-        result r = run({"in.qob"}, where);
+        result r = run({"in.qob"}, {.where = where});
         EXPECT_EQ(r.status, 255);
         EXPECT_EQ(r.err, stderrmessage);
     }
     // A rejected file whose diagnostic cannot be written fails all the same.
     writefile(workdir + "/in.qob", "?");
-    result r = run({"in.qob"}, output::full);
+    result r = run({"in.qob"}, {.where = output::full});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, stderrmessage);
+}
+
+// A write that takes no byte at all is a failure, not a reason to try
+// again forever. strace makes every write of the program do that.
+TEST(e2e, writetakingnothing)
+{
+    if (underrunner())
+        GTEST_SKIP() << "the runner's own writes would fail too";
+    if (system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing or cannot trace here (Debian: apt-get install strace)";
+    writefile(workdir + "/in.qob", "^I%12\n");
+    // LeakSanitizer, in a sanitizer build, cannot work under a tracer.
+    result r = run({"in.qob"}, {.env = {"ASAN_OPTIONS=detect_leaks=0"},
+                                .wrapper = {"strace", "-f", "-o", "/dev/null", "-e",
+                                            "inject=write:retval=0:when=1+"}});
+    EXPECT_EQ(r.status, 255);
 }
 
 } // namespace

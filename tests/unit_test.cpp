@@ -148,6 +148,20 @@ TEST(textprintf, longoutput)
     EXPECT_EQ(out.text(), expected);
 }
 
+// A line end at each place near the end of the buffer, the CR in its last
+// byte included: the pair goes out whole and nothing is written past it.
+TEST(textprintf, lineendatbufferend)
+{
+    for (size_t before = textoutsize - 3; before <= textoutsize + 1; before++) {
+        SCOPED_TRACE(before);
+        capture out(&textstdout);
+        std::string text(before, 'a');
+        textput(&textstdout, text.data(), text.size());
+        textput(&textstdout, "\nb", 2);
+        EXPECT_EQ(out.text(), text + "\r\nb");
+    }
+}
+
 TEST(textflush, reportsanyearlierfailure)
 {
     int saved = textstdout.fd;
