@@ -18,7 +18,7 @@ void initevents()
 // The keys, in the order a name is compared with them.
 static const struct {
     char name;
-    int32_t event::*field;
+    eventfield field;
 } keys[] = {
     {'I', &event::I}, {'K', &event::K}, {'V', &event::V}, {'L', &event::L},
     {'W', &event::W}, {'M', &event::M}, {'T', &event::T},
@@ -34,20 +34,27 @@ static int undefinedfield(const char *name)
     return 0;
 }
 
+eventfield keyfield(const char *name)
+{
+    // Every key is one byte long, so only a one-byte name can equal one.
+    if (name[0] != '\0' && name[1] == '\0') {
+        for (const auto &key : keys) {
+            if (name[0] == key.name)
+                return key.field;
+        }
+    }
+    return nullptr;
+}
+
 int setfield(int32_t n, const char *name, int32_t value)
 {
     if (n < 0 || n > maxevents)
         return 0;
-    // Every key is one byte long, so only a one-byte name can equal one.
-    if (name[0] != '\0' && name[1] == '\0') {
-        for (const auto &key : keys) {
-            if (name[0] == key.name) {
-                events[n].*key.field = value;
-                return 1;
-            }
-        }
-    }
-    return undefinedfield(name);
+    eventfield field = keyfield(name);
+    if (field == nullptr)
+        return undefinedfield(name);
+    events[n].*field = value;
+    return 1;
 }
 
 void calcpos()

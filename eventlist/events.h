@@ -28,6 +28,14 @@ extern int32_t eventcount;
 // Sets every slot to the defaults and eventcount to 0.
 void initevents();
 
+// A field of an event, as a pointer to member.
+using eventfield = int32_t event::*;
+
+// The field whose key equals name (up to its first NUL), or nullptr when
+// name is no key. A reader that stores many values under one name looks it
+// up once with this.
+eventfield keyfield(const char *name);
+
 // Stores value into the field of event n whose key equals name (up to its
 // first NUL) and returns 1. A name that is no key is reported on standard
 // output and stores nothing; so does an n outside the table. Result 0.

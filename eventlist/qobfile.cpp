@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 enum class state {
     between, // outside any name or value
@@ -20,9 +21,13 @@ static textin in;
 // The bytes at p as a little-endian word, whatever the machine's order.
 static uint64_t load8(const unsigned char *p)
 {
-    uint64_t word = 0;
-    for (int i = 7; i >= 0; i--)
-        word = word << 8 | p[i];
+    uint64_t word;
+    memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = (word & 0x00000000ffffffffull) << 32 | (word & 0xffffffff00000000ull) >> 32;
+        word = (word & 0x0000ffff0000ffffull) << 16 | (word & 0xffff0000ffff0000ull) >> 16;
+        word = (word & 0x00ff00ff00ff00ffull) << 8 | (word & 0xff00ff00ff00ff00ull) >> 8;
+    }
     return word;
 }
 
@@ -52,9 +57,9 @@ static uint32_t eightdigits(uint64_t d)
     return static_cast<uint32_t>((d * (10000ull << 32 | 1)) >> 32);
 }
 
-// Folds the run of digits at p into *value and returns the first byte past
-// it. The value wraps around in 32 bits, as a long run of digits asks.
-// Eight bytes are looked at a time: a byte loop would cost several
+// Folds the run of digits at p, if any, into *value and returns the first
+// byte past it. The value wraps around in 32 bits, as a long run of digits
+// asks. Eight bytes are looked at a time: a byte loop would cost several
 // instructions a digit.
 static const unsigned char *takedigits(const unsigned char *p, uint32_t *value)
 {
@@ -73,15 +78,23 @@ static const unsigned char *takedigits(const unsigned char *p, uint32_t *value)
             p += 8;
             continue;
         }
-        int n = std::countr_zero(nondigit) / 8;
-        if (n > 0) {
-            // The n digits to the top of the word, zeros before them.
-            v = v * pow10[n] + eightdigits(d << (64 - 8 * n));
-            p += n;
-        }
+        // The n digits to the top of the word, zeros before them; in two
+        // shifts, so that n = 0 shifts all out.
+        size_t n = static_cast<unsigned>(std::countr_zero(nondigit)) / 8;
+        v = v * pow10[n] + eightdigits(d << (63 - 8 * n) << 1);
         *value = v;
-        return p;
+        return p + n;
     }
+}
+
+// Stores a completed value under the current name: straight into its field
+// when the name is a key, else through setfield, which reports the name.
+static void store(int32_t *target, const char *name, uint32_t value)
+{
+    if (target != nullptr)
+        *target = static_cast<int32_t>(value);
+    else
+        setfield(eventcount, name, static_cast<int32_t>(value));
 }
 
 // The diagnostics that end a load. Each prints its messages, closes the
@@ -156,19 +169,21 @@ int loadfile(const char *path)
 
     char fieldname[maxfieldname + 1] = "";
     int namelen = 0;
+    // Where the values of the current name go: its field in the current
+    // event, looked up when the name ends, or nullptr for a name that is no
+    // key. Outside state name, fieldname stays ended where it was, so
+    // ending it again changes nothing; and eventcount changes only at a '^'
+    // that starts a new name, so target stays right until that name ends.
+    int32_t *target = nullptr;
     uint32_t value = 0;
     state st = state::between;
     const unsigned char *p = in.next;
     const unsigned char *end = in.end;
-    // One byte, or one run of bytes, per turn. Each state tests its most
-    // common byte first; the zero byte after each block stops every run.
+    // One byte, or one run of bytes, per turn; each row ends its turn with
+    // continue. The zero byte past the end of a block is no byte of any row
+    // there, so the end of the block is tested only where a row does not
+    // match, and leaves the switch to fetch the next block.
     for (;;) {
-        if (p == end) {
-            if (!textfill(&in))
-                break;
-            p = in.next;
-            end = in.end;
-        }
         unsigned char c = *p;
         size_t eol;
         switch (st) {
@@ -180,67 +195,93 @@ int loadfile(const char *path)
                 namelen = 0;
                 st = state::name;
                 p++;
-            } else if (c == '%') {
+                continue;
+            }
+            if (c == '%') {
                 // A value with no name of its own takes the last one.
                 fieldname[namelen] = '\0';
                 value = 0;
                 st = state::value;
                 p++;
-            } else if ((eol = textlineend(p)) != 0) {
-                p = skiplineends(p + eol);
-            } else {
-                return badlinestart();
+                continue;
             }
+            if ((eol = textlineend(p)) != 0) {
+                p = skiplineends(p + eol);
+                continue;
+            }
+            if (p != end)
+                return badlinestart();
             break;
 
         case state::name:
             if (c == '%') {
                 fieldname[namelen] = '\0';
+                eventfield field = keyfield(fieldname);
+                target = field != nullptr ? &(events[eventcount].*field) : nullptr;
                 value = 0;
                 st = state::value;
                 p++;
-            } else if (c == '^') {
+                continue;
+            }
+            if (c == '^') {
                 // The name starts again; the event stays the same.
                 namelen = 0;
                 p++;
-            } else if ((eol = textlineend(p)) != 0) {
-                // A line end inside a name continues the name.
-                p += eol;
-            } else {
-                if (namelen < maxfieldname)
-                    fieldname[namelen++] = static_cast<char>(c);
-                p++;
-            }
-            break;
-
-        case state::value:
-            // A run of digits, then the byte after it in the same turn.
-            if (c >= '0' && c <= '9') {
-                p = takedigits(p, &value);
-                if (p == end)
-                    break;
-                c = *p;
+                continue;
             }
             if ((eol = textlineend(p)) != 0) {
-                setfield(eventcount, fieldname, static_cast<int32_t>(value));
-                st = state::between;
+                // A line end inside a name continues the name.
                 p += eol;
-            } else if (c == '^') {
+                continue;
+            }
+            if (p == end)
+                break;
+            if (namelen < maxfieldname)
+                fieldname[namelen++] = static_cast<char>(c);
+            p++;
+            continue;
+
+            [[likely]] case state::value :
+                // A run of digits, then the byte after it in the same turn.
+                p = takedigits(p, &value);
+            c = *p;
+            if ((eol = textlineend(p)) != 0) {
+                store(target, fieldname, value);
+                // The next line most often sets the same field again: its
+                // '%' is taken here as state between would take it.
+                if (p[eol] == '%') {
+                    fieldname[namelen] = '\0';
+                    value = 0;
+                    p += eol + 1;
+                    continue;
+                }
+                p += eol;
+                st = state::between;
+                continue;
+            }
+            if (c == '^') {
                 // The next pair belongs to the same event.
-                setfield(eventcount, fieldname, static_cast<int32_t>(value));
+                store(target, fieldname, value);
                 namelen = 0;
                 st = state::name;
                 p++;
-            } else if (c == '%') {
+                continue;
+            }
+            if (c == '%') {
                 // The same name again; the value starts again.
                 fieldname[namelen] = '\0';
                 value = 0;
                 p++;
-            } else {
-                return badvalue(c);
+                continue;
             }
+            if (p != end)
+                return badvalue(c);
             break;
         }
+        if (!textfill(&in))
+            break;
+        p = in.next;
+        end = in.end;
     }
 
     if (in.failed)
@@ -248,7 +289,7 @@ int loadfile(const char *path)
     // At the end of the input a value is complete; a name without one is
     // dropped.
     if (st == state::value)
-        setfield(eventcount, fieldname, static_cast<int32_t>(value));
+        store(target, fieldname, value);
     calcpos();
     textclose(&in);
     return 1;

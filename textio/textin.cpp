@@ -13,7 +13,9 @@ int textopen(textin *in, const char *path)
     in->ended = 0;
     in->failed = 0;
     in->carry = 0;
+    // An empty block to begin with, padded like any other.
     in->next = in->end = in->buf + 1;
+    memset(in->end, 0, textpad);
     return in->fd >= 0;
 }
 
