@@ -1,5 +1,6 @@
 // Contracts of single functions that the whole-program cases cannot pin
 // down on their own.
+#include "app/listing.h"
 #include "eventlist/events.h"
 #include "textio/textout.h"
 
@@ -44,6 +45,14 @@ struct capture {
         return bytes;
     }
 };
+
+std::string crlf(const std::string &s)
+{
+    std::string out;
+    for (char c : s)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
 
 TEST(setfield, matcheswholekeysonly)
 {
@@ -122,6 +131,8 @@ TEST(textprintf, conversions)
          [](textout *o) {
              textprintf(o, "[%4d][%2d][%5d][%d][%d]", 7, -7, INT32_MIN, INT32_MAX, 0);
          }},
+        {"[                -123][" + std::string(31, ' ') + "5][99][100]",
+         [](textout *o) { textprintf(o, "[%20d][%32d][%d][%d]", -123, 5, 99, 100); }},
         {"a\r\nb\r\n\r\n", [](textout *o) { textprintf(o, "a\nb\n\n"); }},
         {std::string("<\0>", 3), [](textout *o) { textprintf(o, "<%c>", '\0'); }},
         {"x\r\ny 100% \xff", [](textout *o) { textprintf(o, "%s 100%% %c", "x\ny", '\xff'); }},
@@ -132,6 +143,36 @@ TEST(textprintf, conversions)
         c.print(&textstdout);
         EXPECT_EQ(out.text(), c.expected);
     }
+}
+
+// Each listing line is what printf prints with the listing's format, for
+// numbers of every width, the extremes included.
+TEST(printevents, matchesprintf)
+{
+    const int32_t values[] = {0,     7,     -1,     99,      -99,       100,       1000,
+                              -1000, 99999, 100000, -100000, INT32_MAX, INT32_MIN, 123456789};
+    initevents();
+    eventcount = maxevents;
+    uint32_t seed = 1;
+    for (int32_t n = 1; n <= maxevents; n++) {
+        int32_t *fields[] = {&events[n].I, &events[n].K, &events[n].V, &events[n].L,
+                             &events[n].W, &events[n].M, &events[n].T};
+        for (int32_t *f : fields) {
+            seed = seed * 1103515245u + 12345u;
+            *f = values[(seed >> 8) % std::size(values)];
+        }
+    }
+    capture out(&textstdout);
+    printevents();
+    std::string expected;
+    for (int32_t n = 1; n <= maxevents; n++) {
+        const event &e = events[n];
+        char line[256];
+        snprintf(line, sizeof line, "%4d : [pos:%5d] ^I%4d ^K%3d ^V%3d ^L%4d ^W%2d ^M%3d ^T%3d\r\n",
+                 n, e.pos, e.I, e.K, e.V, e.L, e.W, e.M, e.T);
+        expected += line;
+    }
+    EXPECT_EQ(out.text(), expected);
 }
 
 // A CR LF pair is never split by a full buffer, and nothing is lost.
@@ -150,14 +191,35 @@ TEST(textprintf, longoutput)
 
 // A line end at each place near the end of the buffer, the CR in its last
 // byte included: the pair goes out whole and nothing is written past it.
+// Whether it comes through textput, alone or after other bytes, or in the
+// literal text of a format.
 TEST(textprintf, lineendatbufferend)
 {
+    const std::string lines =
+        "\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx"
+        "\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n";
+    for (size_t before = textoutsize - 3 * textintroom; before <= textoutsize + 1; before++) {
+        SCOPED_TRACE(before);
+        std::string text(before, 'a');
+        capture out(&textstdout);
+        textput(&textstdout, text.data(), text.size());
+        textprintf(&textstdout,
+                   "\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx"
+                   "\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n");
+        EXPECT_EQ(out.text(), text + crlf(lines));
+    }
     for (size_t before = textoutsize - 3; before <= textoutsize + 1; before++) {
         SCOPED_TRACE(before);
-        capture out(&textstdout);
         std::string text(before, 'a');
-        textput(&textstdout, text.data(), text.size());
-        textput(&textstdout, "\nb", 2);
+        {
+            capture out(&textstdout);
+            textput(&textstdout, text.data(), text.size());
+            textput(&textstdout, "\nb", 2);
+            EXPECT_EQ(out.text(), text + "\r\nb");
+        }
+        capture out(&textstdout);
+        std::string whole = text + "\nb";
+        textput(&textstdout, whole.data(), whole.size());
         EXPECT_EQ(out.text(), text + "\r\nb");
     }
 }

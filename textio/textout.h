@@ -8,14 +8,15 @@
 #include <cstddef>
 #include <cstdint>
 
-// Bytes held before they are handed to the system.
-constexpr size_t textoutsize = 64 * 1024;
+// Bytes held before they are handed to the system. A listing runs as fast
+// through 16 KiB as through more, and touches fewer pages.
+constexpr size_t textoutsize = 16 * 1024;
 
 struct textout {
     int fd;
     int failed;
     size_t len;
-    char buf[textoutsize];
+    char *buf; // textoutsize bytes
 };
 
 extern textout textstdout;
@@ -23,9 +24,20 @@ extern textout textstderr;
 
 void textput(textout *out, const char *s, size_t n);
 
+// Widest field an integer is padded to.
+constexpr int textmaxwidth = 32;
+
+// Bytes textint may write at o, past the end it returns too.
+constexpr size_t textintroom = textmaxwidth + 16;
+
+// Writes v at o right-aligned in at least width (0 to textmaxwidth)
+// characters, as %Nd prints it, and returns the end. There must be
+// textintroom bytes of room at o: it writes in fixed-size blocks.
+char *textint(char *o, int32_t v, int width);
+
 // Formatted printing with the conversions this program uses:
-//   %d, and %Nd with a width N: a 32-bit signed integer, right-aligned in
-//        at least N characters
+//   %d, and %Nd with a width N up to textmaxwidth: a 32-bit signed
+//        integer, right-aligned in at least N characters
 //   %s   the bytes of a string up to its first NUL
 //   %c   one byte, whatever its value
 //   %%   a percent sign
