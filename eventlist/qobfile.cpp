@@ -241,9 +241,10 @@ int loadfile(const char *path)
             p++;
             continue;
 
-            [[likely]] case state::value :
-                // A run of digits, then the byte after it in the same turn.
-                p = takedigits(p, &value);
+        case state::value:
+            // A run of digits, then the byte after it in the same turn. The
+            // hint keeps the digit constants in registers across turns.
+            [[likely]] p = takedigits(p, &value);
             c = *p;
             if ((eol = textlineend(p)) != 0) {
                 store(target, fieldname, value);
