@@ -1,6 +1,7 @@
 // Times commands as whole processes, in turn (A B C A B C ...), and prints
-// for each the median wall time and peak memory, and for each command
-// after the first the median of the per-round ratios first / it.
+// for each its fastest and median wall time and its peak memory, and for
+// each command after the first two ratios first / it: of the fastest runs,
+// and the median of the per-round ratios.
 //
 // Usage: measure RUNS -- COMMAND ARGS... [-- COMMAND ARGS...]...
 // Each command's standard output goes to /dev/null. Built small and static,
@@ -93,10 +94,14 @@ int main(int argc, char **argv)
         for (int c = 1; c < ncommands; c++)
             ratios[c][r] = seconds[0][r] / seconds[c][r];
     }
+    double fastest[maxcommands];
+    for (int c = 0; c < ncommands; c++)
+        fastest[c] = *std::min_element(seconds[c], seconds[c] + runs);
     for (int c = 0; c < ncommands; c++) {
-        printf("%d\t%.4f\t%ld", c, median(seconds[c], runs), median(kib[c], runs));
+        printf("%d\t%.5f\t%.5f\t%ld", c, fastest[c], median(seconds[c], runs),
+               *std::max_element(kib[c], kib[c] + runs));
         if (c > 0)
-            printf("\t%.3f", median(ratios[c], runs));
+            printf("\t%.3f\t%.3f", fastest[0] / fastest[c], median(ratios[c], runs));
         printf("\n");
     }
     return 0;
