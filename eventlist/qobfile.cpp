@@ -243,7 +243,8 @@ int loadfile(const char *path)
 
         case state::value:
             // A run of digits, then the byte after it in the same turn. The
-            // hint keeps the digit constants in registers across turns.
+            // hint has the compiler favour this case, where most of a large
+            // file's bytes are read.
             [[likely]] p = takedigits(p, &value);
             c = *p;
             if ((eol = textlineend(p)) != 0) {
