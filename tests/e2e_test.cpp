@@ -145,8 +145,22 @@ struct setup {
 // Seconds a run may take before it is ended and counted as a failure.
 constexpr unsigned runlimit = 60;
 
-// Runs the program with args in workdir.
+result runonce(const std::vector<std::string> &args, const setup &how);
+
+// Runs the program with args in workdir. Under Wine a run now and then
+// never reaches the program: its client loses the connection to the Wine
+// server and says so on standard error. Such a run is made again.
 result run(const std::vector<std::string> &args, const setup &how = {})
+{
+    result r = runonce(args, how);
+    for (int again = 0; again < 3 && windows() && r.err.starts_with("wine client error"); again++) {
+        fprintf(stderr, "e2e: Wine dropped a run (%s); it is made again\n", r.err.c_str());
+        r = runonce(args, how);
+    }
+    return r;
+}
+
+result runonce(const std::vector<std::string> &args, const setup &how)
 {
     std::vector<std::string> words = how.wrapper;
     words.insert(words.end(), command.begin(), command.end());
@@ -491,10 +505,10 @@ TEST(e2e, paths)
     writefile(workdir + "/テスト.qob", "^I%5\n");
     result r = run({"テスト.qob"}, utf8);
     EXPECT_EQ(r.out, i5);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 0) << r.err;
     r = run({"テストx.qob"}, utf8);
     EXPECT_EQ(r.out, openfailure(windows() ? "???x.qob" : "テストx.qob"));
-    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.status, 255) << r.err;
 
     // Code page 932 has no yen sign of its own: the system's best fit for
     // it is the backslash, which would make "a¥b.qob" the file b.qob in the
@@ -512,10 +526,10 @@ TEST(e2e, paths)
     }
     r = run({"a¥b.qob"}, japanese);
     EXPECT_EQ(r.out, i3);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 0) << r.err;
     r = run({"a¥c.qob"}, japanese);
     EXPECT_EQ(r.out, openfailure(windows() ? "a?c.qob" : "a¥c.qob"));
-    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.status, 255) << r.err;
 }
 
 // A folder opens on POSIX systems and then fails to read; on Windows it
