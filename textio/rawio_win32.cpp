@@ -112,20 +112,28 @@ char **rawargs(int argc, wchar_t **wargv)
     return argvbytes;
 }
 
-int rawopen(const char *path)
+// The UTF-16 name that the WTF-8 path stands for, or nullptr when it
+// stands for none; good until the next call.
+static const wchar_t *widepath(const char *path)
 {
     static wchar_t wide[maxwide];
-    if (!fromwtf8(path, wide, maxwide))
+    return fromwtf8(path, wide, maxwide) ? wide : nullptr;
+}
+
+int rawopen(const char *path)
+{
+    const wchar_t *wide = widepath(path);
+    if (wide == nullptr)
         return -1;
     return _wopen(wide, _O_RDONLY | _O_BINARY);
 }
 
 const char *rawshowpath(const char *path)
 {
-    static wchar_t wide[maxwide];
     // A DBCS code page takes two bytes a unit; UTF-8 up to three.
     static char shown[3 * maxwide + 1];
-    if (!fromwtf8(path, wide, maxwide))
+    const wchar_t *wide = widepath(path);
+    if (wide == nullptr)
         return path;
     // Without WC_NO_BEST_FIT_CHARS a character the code page lacks would
     // be shown as a look-alike, naming a file the user did not give. UTF-8
