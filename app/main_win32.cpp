@@ -8,5 +8,6 @@
 
 int wmain(int argc, wchar_t **wargv)
 {
-    return qoblistmain(argc, rawargs(argc, wargv));
+    char **argv = rawargs(&argc, wargv);
+    return qoblistmain(argc, argv);
 }

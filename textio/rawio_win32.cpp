@@ -96,11 +96,11 @@ static int fromwtf8(const char *s, wchar_t *out, size_t room)
     return 1;
 }
 
-char **rawargs(int argc, wchar_t **wargv)
+char **rawargs(int *argc, wchar_t **wargv)
 {
     char *at = argbytes;
     int i = 0;
-    for (; i < argc && static_cast<size_t>(i) < maxwide; i++) {
+    for (; i < *argc && static_cast<size_t>(i) < maxwide; i++) {
         size_t units = wcslen(wargv[i]);
         // The command line's own limit keeps this from happening.
         if (units > maxwide || 3 * units + 1 > static_cast<size_t>(argbytes + sizeof argbytes - at))
@@ -108,6 +108,8 @@ char **rawargs(int argc, wchar_t **wargv)
         argvbytes[i] = at;
         at += towtf8(wargv[i], at) + 1;
     }
+    // Should the loop stop early, the count still matches what is there.
+    *argc = i;
     argvbytes[i] = nullptr;
     return argvbytes;
 }
