@@ -1,6 +1,7 @@
 #include "listing.h"
 
 #include "../eventlist/events.h"
+#include "../textio/textint.h"
 #include "../textio/textout.h"
 
 #include <cstring>

@@ -1,0 +1,19 @@
+// Integers as printf's %Nd writes them, made in place in a caller's buffer.
+#ifndef QOBLIST_TEXTIO_TEXTINT_H
+#define QOBLIST_TEXTIO_TEXTINT_H
+
+#include <cstddef>
+#include <cstdint>
+
+// Widest field an integer is padded to.
+constexpr int textmaxwidth = 32;
+
+// Bytes textint may write at o, past the end it returns too.
+constexpr size_t textintroom = textmaxwidth + 16;
+
+// Writes v at o right-aligned in at least width (0 to textmaxwidth)
+// characters, as %Nd prints it, and returns the end. There must be
+// textintroom bytes of room at o: it writes in fixed-size blocks.
+char *textint(char *o, int32_t v, int width);
+
+#endif
