@@ -1,4 +1,5 @@
 #include "rawio.h"
+#include "rawwriteall.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -27,18 +28,14 @@ long rawread(int fd, void *buf, size_t n)
 
 int rawwrite(int fd, const void *buf, size_t n)
 {
-    const char *p = static_cast<const char *>(buf);
-    while (n > 0) {
-        ssize_t put = write(fd, p, n);
-        if (put < 0 && errno == EINTR)
-            continue;
-        // A write that takes nothing would be asked again forever.
-        if (put <= 0)
-            return 0;
-        p += put;
-        n -= static_cast<size_t>(put);
-    }
-    return 1;
+    auto put = [fd](const char *p, size_t count) -> long {
+        for (;;) {
+            ssize_t wrote = write(fd, p, count);
+            if (wrote >= 0 || errno != EINTR)
+                return static_cast<long>(wrote);
+        }
+    };
+    return rawwriteall(put, static_cast<const char *>(buf), n);
 }
 
 void rawclose(int fd)

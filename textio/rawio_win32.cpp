@@ -4,6 +4,7 @@
 // wide and turned into the ANSI code page only to be shown.
 #include "rawio_win32.h"
 #include "rawio.h"
+#include "rawwriteall.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -161,15 +162,11 @@ int rawwrite(int fd, const void *buf, size_t n)
     // turn each CR LF we write into CR CR LF. Writes are few (a buffer at
     // a time), so the mode is simply set before each one.
     _setmode(fd, _O_BINARY);
-    const char *p = static_cast<const char *>(buf);
-    while (n > 0) {
-        int put = _write(fd, p, static_cast<unsigned int>(n));
-        if (put <= 0)
-            return 0;
-        p += put;
-        n -= static_cast<size_t>(put);
-    }
-    return 1;
+    // _write takes an unsigned int count; a buffer is far below its limit.
+    auto put = [fd](const char *p, size_t count) -> long {
+        return _write(fd, p, static_cast<unsigned int>(count));
+    };
+    return rawwriteall(put, static_cast<const char *>(buf), n);
 }
 
 void rawclose(int fd)
