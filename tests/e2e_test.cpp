@@ -5,6 +5,7 @@
 //
 // Usage: e2e_test [gtest flags] COMMAND...  (the command that runs
 // qoblist, e.g. build/qoblist or wine build-win/qoblist.exe)
+#include "tests/testtext.h"
 #include "textio/textin.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,10 @@ void writefile(const std::string &path, const std::string &bytes)
 {
     FILE *f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
-    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    ASSERT_EQ(fclose(f), 0);
+    size_t written = fwrite(bytes.data(), 1, bytes.size(), f);
+    int closed = fclose(f);
+    ASSERT_EQ(written, bytes.size()) << path;
+    ASSERT_EQ(closed, 0) << path;
 }
 
 std::string readfile(const std::string &path)
@@ -58,43 +61,6 @@ std::string readfile(const std::string &path)
         bytes.append(buf, n);
     fclose(f);
     return bytes;
-}
-
-// UTF-8 text to Shift_JIS bytes, by iconv.
-std::string sjis(const std::string &utf8)
-{
-    char path[] = "/tmp/qoblist-sjis-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0 || write(fd, utf8.data(), utf8.size()) != static_cast<ssize_t>(utf8.size())) {
-        perror("mkstemp");
-        abort();
-    }
-    close(fd);
-    std::string cmd = std::string("iconv -f UTF-8 -t CP932 ") + path;
-    FILE *p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while (p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    if (p == nullptr || pclose(p) != 0) {
-        fprintf(stderr, "iconv failed on: %s\n", utf8.c_str());
-        abort();
-    }
-    unlink(path);
-    return out;
-}
-
-// What a text stream writes for s: every LF as CR LF.
-std::string crlf(const std::string &s)
-{
-    std::string out;
-    for (char c : s) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
 }
 
 // The diagnostics, as the program must write them before crlf().
@@ -207,6 +173,14 @@ result runinput(const std::string &input)
     return run({"in.qob"});
 }
 
+std::string repeat(const std::string &s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; i++)
+        out += s;
+    return out;
+}
+
 struct golden {
     std::string what;
     std::string input;
@@ -268,6 +242,12 @@ std::vector<golden> goldens()
          "^I" + std::string(1, '\0') + std::string(400, 'Z') + "%12\n", i12, 0},
         {"raw name bytes are echoed", "^\x82\xa0\xff%1\n", undefined("\x82\xa0\xff") + d1, 0},
         {"messages come before the listing", "^I%12^X%1\n", undefined("X") + i12, 0},
+        {"an undefined name at the end of the input", "^X%5", undefined("X") + d1, 0},
+        {"a file of one %", "%", undefined(""), 0},
+        // Each stored value is reported: a value that starts again is not
+        // stored, one on a line of its own is.
+        {"a value started again is stored once", "^X%1%2\n", undefined("X") + d1, 0},
+        {"a % line stores again", "^X%1\n%2\n", undefined("X") + undefined("X") + d1, 0},
 
         // Widths and 32-bit wrap-around.
         {"five and six digit positions", "^I%99999\n^I%1\n",
@@ -315,6 +295,8 @@ std::vector<golden> goldens()
         {"a line starting with a digit", "1\n", formaterror(), 255},
         {"a line of blanks", "^I%1\n   \n", formaterror(), 255},
         {"a byte order mark", "\xef\xbb\xbf^I%1\n", formaterror(), 255},
+        {"a file of one NUL", bytes("\0", 1), formaterror(), 255},
+        {"a NUL opening a line", bytes("^I%1\n\0^K%2\n", 11), formaterror(), 255},
         {"messages before a failure stay", "^X%1\n^Y%2\n?\n",
          undefined("X") + undefined("Y") + formaterror(), 255},
     };
@@ -325,7 +307,7 @@ std::vector<golden> goldens()
 std::vector<golden> digitedges()
 {
     std::vector<golden> cases;
-    for (int len = 1; len <= 17; len++) {
+    for (size_t len = 1; len <= 17; len++) {
         for (char c : {'/', ':'}) {
             std::string digits = std::string("98765432109876543").substr(0, len);
             cases.push_back({digits + c, "^I%" + digits + c + "\n", valueerror(c), 255});
@@ -334,11 +316,38 @@ std::vector<golden> digitedges()
     return cases;
 }
 
+// Empty lines are skipped in runs of 32: a byte that is no LF anywhere in
+// such a run starts a line, as does the same byte at one place of each of
+// its four words.
+std::vector<golden> lineendruns()
+{
+    std::vector<golden> cases;
+    for (size_t at = 0; at < 32; at++) {
+        // One LF to begin with, then the run.
+        std::string input(33, '\n');
+        input[1 + at] = 'x';
+        cases.push_back({"x at " + std::to_string(at) + " of a run", input, formaterror(), 255});
+    }
+    for (size_t at = 0; at < 8; at++) {
+        for (char c : {'\0', '\x09', '\x0b'}) {
+            std::string input(33, '\n');
+            for (size_t word = 0; word < 4; word++)
+                input[1 + 8 * word + at] = c;
+            cases.push_back(
+                {"byte " + std::to_string(c) + " at " + std::to_string(at) + " of each word", input,
+                 formaterror(), 255});
+        }
+    }
+    return cases;
+}
+
 TEST(e2e, goldens)
 {
     std::vector<golden> cases = goldens();
-    for (golden &g : digitedges())
-        cases.push_back(g);
+    for (auto more : {digitedges, lineendruns}) {
+        for (golden &g : more())
+            cases.push_back(g);
+    }
     for (const golden &g : cases) {
         SCOPED_TRACE(g.what);
         result r = runinput(g.input);
@@ -346,14 +355,6 @@ TEST(e2e, goldens)
         EXPECT_EQ(r.status, g.status);
         EXPECT_EQ(r.err, "");
     }
-}
-
-std::string repeat(const std::string &s, int n)
-{
-    std::string out;
-    for (int i = 0; i < n; i++)
-        out += s;
-    return out;
 }
 
 TEST(e2e, capacity)
@@ -408,11 +409,12 @@ TEST(e2e, blockboundaries)
     // A lone CR as the last byte of a block, and as the last of the file.
     for (size_t at : {textblocksize - 6, textblocksize - 5}) {
         SCOPED_TRACE(at);
-        result r = runinput(std::string(at, '\n') + "^I%12\r");
-        EXPECT_EQ(r.out, crlf(valueerror('\r')));
-        EXPECT_EQ(r.status, 255);
-        r = runinput(std::string(at, '\n') + "^I%12\r^K%1\n");
-        EXPECT_EQ(r.out, crlf(valueerror('\r')));
+        for (const char *end : {"^I%12\r", "^I%12\r^K%1\n"}) {
+            SCOPED_TRACE(end);
+            result cr = runinput(std::string(at, '\n') + end);
+            EXPECT_EQ(cr.out, crlf(valueerror('\r')));
+            EXPECT_EQ(cr.status, 255);
+        }
     }
 }
 
@@ -429,14 +431,14 @@ TEST(e2e, randomvalues)
         // Event n gets I from the last of a few values.
         uint32_t value = 0;
         std::string line;
-        for (int k = next() % 3; k >= 0; k--) {
+        for (uint32_t k = next() % 3 + 1; k > 0; k--) {
             value = 0;
             for (uint32_t len = next() % 26; len > 0; len--) {
                 char digit = static_cast<char>('0' + next() % 10);
                 line += digit;
                 value = value * 10 + static_cast<uint32_t>(digit - '0');
             }
-            line += k > 0 ? terminators[2 + next() % 2] : terminators[next() % 2];
+            line += k > 1 ? terminators[2 + next() % 2] : terminators[next() % 2];
         }
         input += line + (n < 300 ? "^I%" : "");
         char text[128];
@@ -486,7 +488,9 @@ TEST(e2e, commandline)
     EXPECT_EQ(r.status, 0);
 
     // With standard input closed, the file opens as descriptor 0.
-    r = run({"in.qob"}, {.closedinput = true});
+    setup noinput;
+    noinput.closedinput = true;
+    r = run({"in.qob"}, noinput);
     EXPECT_EQ(r.out, i12);
     EXPECT_EQ(r.status, 0);
 }
@@ -501,7 +505,8 @@ TEST(e2e, paths)
 
     // Wine reads file names in the locale's character set; this is one
     // whose code page (1252) has no Japanese.
-    const setup utf8 = {.env = {"LC_ALL=C.UTF-8"}};
+    setup utf8;
+    utf8.env = {"LC_ALL=C.UTF-8"};
     writefile(workdir + "/テスト.qob", "^I%5\n");
     result r = run({"テスト.qob"}, utf8);
     EXPECT_EQ(r.out, i5);
@@ -548,13 +553,17 @@ TEST(e2e, unwritableoutput)
     const std::string stderrmessage = crlf(sjis("標準出力に書き込めませんでした。\n"));
     writefile(workdir + "/in.qob", "^I%12\n");
     for (output where : {output::full, output::closed}) {
-        result r = run({"in.qob"}, {.where = where});
+        setup how;
+        how.where = where;
+        result r = run({"in.qob"}, how);
         EXPECT_EQ(r.status, 255);
         EXPECT_EQ(r.err, stderrmessage);
     }
     // A rejected file whose diagnostic cannot be written fails all the same.
     writefile(workdir + "/in.qob", "?");
-    result r = run({"in.qob"}, {.where = output::full});
+    setup full;
+    full.where = output::full;
+    result r = run({"in.qob"}, full);
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, stderrmessage);
 }
@@ -569,9 +578,10 @@ TEST(e2e, writetakingnothing)
         GTEST_SKIP() << "strace is missing or cannot trace here (Debian: apt-get install strace)";
     writefile(workdir + "/in.qob", "^I%12\n");
     // LeakSanitizer, in a sanitizer build, cannot work under a tracer.
-    result r = run({"in.qob"}, {.env = {"ASAN_OPTIONS=detect_leaks=0"},
-                                .wrapper = {"strace", "-f", "-o", "/dev/null", "-e",
-                                            "inject=write:retval=0:when=1+"}});
+    setup traced;
+    traced.env = {"ASAN_OPTIONS=detect_leaks=0"};
+    traced.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", "inject=write:retval=0:when=1+"};
+    result r = run({"in.qob"}, traced);
     EXPECT_EQ(r.status, 255);
 }
 

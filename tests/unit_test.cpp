@@ -2,14 +2,20 @@
 // down on their own.
 #include "app/listing.h"
 #include "eventlist/events.h"
+#include "tests/testtext.h"
+#include "textio/rawwriteall.h"
+#include "textio/textint.h"
 #include "textio/textout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -46,14 +52,6 @@ struct capture {
     }
 };
 
-std::string crlf(const std::string &s)
-{
-    std::string out;
-    for (char c : s)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
-
 TEST(setfield, matcheswholekeysonly)
 {
     struct {
@@ -64,6 +62,7 @@ TEST(setfield, matcheswholekeysonly)
         {"M", &event::M}, {"T", &event::T}, {"i", nullptr},   {"II", nullptr},  {"I ", nullptr},
         {"", nullptr},    {"pos", nullptr}, {"X", nullptr},   {" I", nullptr},
     };
+    const std::string undefined = sjis(" は未定義のフィールドです。\n");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         initevents();
@@ -78,7 +77,7 @@ TEST(setfield, matcheswholekeysonly)
         } else {
             EXPECT_EQ(stored, 0);
             EXPECT_EQ(memcmp(&before, &events[1], sizeof before), 0);
-            EXPECT_NE(out.text(), "");
+            EXPECT_EQ(out.text(), crlf(c.name + undefined));
         }
     }
 }
@@ -121,24 +120,40 @@ TEST(calcpos, sumsandwraps)
     EXPECT_EQ(events[1].pos, INT32_MAX);
 }
 
+// Every width up to the widest, numbers of every length and both
+// extremes, against printf.
+TEST(textint, matchesprintf)
+{
+    const int32_t values[] = {0, 7, -7, 99, -99, 100, 12345, -123456, INT32_MAX, INT32_MIN};
+    for (int width = 0; width <= textmaxwidth; width++) {
+        for (int32_t v : values) {
+            SCOPED_TRACE(std::to_string(v) + " in " + std::to_string(width));
+            char expected[64];
+            snprintf(expected, sizeof expected, "%*d", width, v);
+            char field[textintroom + 1];
+            memset(field, '#', sizeof field);
+            char *end = textint(field, v, width);
+            EXPECT_EQ(std::string(field, static_cast<size_t>(end - field)), expected);
+            // Nothing lands past the room it may use.
+            EXPECT_EQ(field[textintroom], '#');
+        }
+    }
+}
+
 TEST(textprintf, conversions)
 {
     struct {
         std::string expected;
         void (*print)(textout *);
     } cases[] = {
-        {"[   7][-7][-2147483648][2147483647][0]",
-         [](textout *o) {
-             textprintf(o, "[%4d][%2d][%5d][%d][%d]", 7, -7, INT32_MIN, INT32_MAX, 0);
-         }},
-        {"[                -123][" + std::string(31, ' ') + "5][99][100]",
-         [](textout *o) { textprintf(o, "[%20d][%32d][%d][%d]", -123, 5, 99, 100); }},
         {"a\r\nb\r\n\r\n", [](textout *o) { textprintf(o, "a\nb\n\n"); }},
         {std::string("<\0>", 3), [](textout *o) { textprintf(o, "<%c>", '\0'); }},
-        {"x\r\ny 100% \xff", [](textout *o) { textprintf(o, "%s 100%% %c", "x\ny", '\xff'); }},
+        {"x\r\ny = \xff\r\n", [](textout *o) { textprintf(o, "%s = %c\n", "x\ny", '\xff'); }},
+        {"%s", [](textout *o) { textprintf(o, "%c%s", '%', "s"); }},
         {"\r", [](textout *o) { textprintf(o, "\r"); }},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
         capture out(&textstdout);
         c.print(&textstdout);
         EXPECT_EQ(out.text(), c.expected);
@@ -176,51 +191,72 @@ TEST(printevents, matchesprintf)
 }
 
 // A CR LF pair is never split by a full buffer, and nothing is lost.
-TEST(textprintf, longoutput)
+TEST(textput, longoutput)
 {
     capture out(&textstdout);
     std::string text;
     for (size_t i = 0; i < 3 * textoutsize; i++)
         text += (i % 7 == 0) ? '\n' : 'a';
     textput(&textstdout, text.data(), text.size());
-    std::string expected;
-    for (char c : text)
-        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_EQ(out.text(), expected);
+    EXPECT_EQ(out.text(), crlf(text));
 }
 
 // A line end at each place near the end of the buffer, the CR in its last
-// byte included: the pair goes out whole and nothing is written past it.
-// Whether it comes through textput, alone or after other bytes, or in the
-// literal text of a format.
-TEST(textprintf, lineendatbufferend)
+// byte included: the pair goes out whole and nothing is written past it,
+// whether the LF comes in a call of its own or after other bytes.
+TEST(textput, lineendatbufferend)
 {
-    const std::string lines =
-        "\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx"
-        "\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n";
-    for (size_t before = textoutsize - 3 * textintroom; before <= textoutsize + 1; before++) {
-        SCOPED_TRACE(before);
-        std::string text(before, 'a');
-        capture out(&textstdout);
-        textput(&textstdout, text.data(), text.size());
-        textprintf(&textstdout,
-                   "\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx"
-                   "\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n");
-        EXPECT_EQ(out.text(), text + crlf(lines));
-    }
     for (size_t before = textoutsize - 3; before <= textoutsize + 1; before++) {
-        SCOPED_TRACE(before);
-        std::string text(before, 'a');
-        {
+        const std::string text(before, 'a');
+        for (bool split : {true, false}) {
+            SCOPED_TRACE(std::to_string(before) + (split ? " split" : " whole"));
             capture out(&textstdout);
-            textput(&textstdout, text.data(), text.size());
-            textput(&textstdout, "\nb", 2);
+            if (split) {
+                textput(&textstdout, text.data(), text.size());
+                textput(&textstdout, "\nb", 2);
+            } else {
+                std::string whole = text + "\nb";
+                textput(&textstdout, whole.data(), whole.size());
+            }
             EXPECT_EQ(out.text(), text + "\r\nb");
         }
-        capture out(&textstdout);
-        std::string whole = text + "\nb";
-        textput(&textstdout, whole.data(), whole.size());
-        EXPECT_EQ(out.text(), text + "\r\nb");
+    }
+}
+
+// The write loop of every platform, the Windows one included, with a
+// stand-in for the system call that takes the given counts in turn.
+TEST(rawwriteall, stopsatacallthattakesnothing)
+{
+    struct {
+        const char *what;
+        std::vector<long> takes;
+        size_t asked; // calls made
+        int result;
+    } cases[] = {
+        {"all at once", {10}, 1, 1},           {"in pieces", {3, 1, 6}, 3, 1},
+        {"nothing taken", {4, 0, 6}, 2, 0},    {"an error", {-1, 10}, 1, 0},
+        {"more taken than asked", {11}, 1, 0},
+    };
+    const char text[] = "0123456789";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t calls = 0;
+        std::string written;
+        auto put = [&](const char *p, size_t n) -> long {
+            // A loop that asks again after a failure fails the case
+            // instead of spinning.
+            if (calls == c.takes.size())
+                return -1000;
+            long took = c.takes[calls++];
+            if (took > 0)
+                written.append(p, std::min(n, static_cast<size_t>(took)));
+            return took;
+        };
+        EXPECT_EQ(rawwriteall(put, text, 10), c.result);
+        EXPECT_EQ(calls, c.asked);
+        if (c.result == 1) {
+            EXPECT_EQ(written, text);
+        }
     }
 }
 

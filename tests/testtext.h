@@ -1,0 +1,56 @@
+// What the tests expect of the program's text, made independently of it:
+// Japanese written here in UTF-8 and turned into Shift_JIS by iconv, and
+// line ends as a text stream writes them.
+#ifndef QOBLIST_TESTS_TESTTEXT_H
+#define QOBLIST_TESTS_TESTTEXT_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// Converts text by iconv from one character set to another; aborts when
+// iconv fails, since no expected text can then be made.
+inline std::string iconvtext(const std::string &text, const char *from, const char *to)
+{
+    char path[] = "/tmp/qoblist-iconv-XXXXXX";
+    int fd = mkstemp(path);
+    FILE *f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (f == nullptr || fwrite(text.data(), 1, text.size(), f) != text.size() || fclose(f) != 0) {
+        perror("iconv input");
+        abort();
+    }
+    std::string cmd = std::string("iconv -f ") + from + " -t " + to + " " + path;
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while (p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    int status = p != nullptr ? pclose(p) : -1;
+    remove(path);
+    if (status != 0) {
+        fprintf(stderr, "%s failed on: %s\n", cmd.c_str(), text.c_str());
+        abort();
+    }
+    return out;
+}
+
+// UTF-8 text to Shift_JIS bytes.
+inline std::string sjis(const std::string &utf8)
+{
+    return iconvtext(utf8, "UTF-8", "CP932");
+}
+
+// What a text stream writes for s: every LF as CR LF.
+inline std::string crlf(const std::string &s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+#endif
