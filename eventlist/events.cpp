@@ -2,6 +2,8 @@
 
 #include "../textio/textout.h"
 
+#include <cstring>
+
 event events[maxevents + 1];
 int32_t eventcount;
 
@@ -26,11 +28,8 @@ static const struct {
 
 static int undefinedfield(const char *name)
 {
-    // "%s は未定義のフィールドです。\n"
-    textprintf(&textstdout,
-               "%s \202\315\226\242\222\350\213`\202\314\203t\203B\201[\203\213\203h\202\305"
-               "\202\267\201B\n",
-               name);
+    textfilebytes(&textstdout, name, strlen(name));
+    textmessage(&textstdout, message::undefinedfield);
     return 0;
 }
 

@@ -108,56 +108,40 @@ static int fail()
 
 static int unopenable(const char *path)
 {
-    // "QOBファイル %s を開けませんでした。\n"
-    textprintf(&textstdout,
-               "QOB\203t\203@\203C\203\213 %s \202\360\212J\202\257\202\334\202\271\202\361"
-               "\202\305\202\265\202\275\201B\n",
-               rawshowpath(path));
+    textmessage(&textstdout, message::qobfile);
+    textpath(&textstdout, path);
+    textmessage(&textstdout, message::notopened);
     return fail();
 }
 
 static int toomanyevents()
 {
-    // "QOBファイルロード中に、QOBイベント数の上限を超えました。\n"
-    textprintf(&textstdout, "QOB\203t\203@\203C\203\213\203\215\201[\203h\222\206\202\311\201A"
-                            "QOB\203C\203x\203\223\203g\220\224\202\314\217\343\214\300\202"
-                            "\360\222\264\202\246\202\334\202\265\202\275\201B\n");
+    textmessage(&textstdout, message::toomanyevents);
     return fail();
 }
 
 static int badlinestart()
 {
-    // "QOBファイルのフォーマットが不正です。\n"
-    textprintf(&textstdout, "QOB\203t\203@\203C\203\213\202\314\203t\203H\201[\203}\203b\203g"
-                            "\202\252\225s\220\263\202\305\202\267\201B\n");
-    // "１行の始めは必ず ^フィールド名 にしてください。\n"
-    textprintf(&textstdout, "\202P\215s\202\314\216n\202\337\202\315\225K\202\270 ^\203t\203B"
-                            "\201[\203\213\203h\226\274 \202\311\202\265\202\304\202\255\202\276"
-                            "\202\263\202\242\201B\n");
+    textmessage(&textstdout, message::badformat);
+    textmessage(&textstdout, message::badlinestart);
     return fail();
 }
 
 static int badvalue(unsigned char c)
 {
-    // "\nfield値に文字 %c が含まれていました。\n"
-    textprintf(&textstdout,
-               "\nfield\222l\202\311\225\266\216\232 %c \202\252\212\334\202\334\202\352\202\304"
-               "\202\242\202\334\202\265\202\275\201B\n",
-               c);
-    // "QOBデータのfield値には数字以外記述しないでください。\n"
-    textprintf(&textstdout, "QOB\203f\201[\203^\202\314field\222l\202\311\202\315\220\224\216\232"
-                            "\210\310\212O\213L\217q\202\265\202\310\202\242\202\305\202\255\202"
-                            "\276\202\263\202\242\201B\n");
+    char byte = static_cast<char>(c);
+    textmessage(&textstdout, message::badvalue);
+    textfilebytes(&textstdout, &byte, 1);
+    textmessage(&textstdout, message::badvaluebyte);
+    textmessage(&textstdout, message::digitsonly);
     return fail();
 }
 
 static int unreadable(const char *path)
 {
-    // "QOBファイル %s を読み込めませんでした。\n"
-    textprintf(&textstdout,
-               "QOB\203t\203@\203C\203\213 %s \202\360\223\307\202\335\215\236\202\337\202\334"
-               "\202\271\202\361\202\305\202\265\202\275\201B\n",
-               rawshowpath(path));
+    textmessage(&textstdout, message::qobfile);
+    textpath(&textstdout, path);
+    textmessage(&textstdout, message::notread);
     return fail();
 }
 

@@ -43,6 +43,7 @@ static int run(const uint8_t *data, size_t size, size_t piece, size_t failat, bo
     fuzzsetinput(data, size, piece, failat, writesfail);
     textstdout.len = 0;
     textstdout.failed = 0;
+    textstdout.screen = -1;
 
     int loaded = loadfile("input.qob");
     check(loaded == 0 || loaded == 1, "loadfile returns 1 or 0");

@@ -60,9 +60,21 @@ int rawopen(const char *)
     return inputfd;
 }
 
-const char *rawshowpath(const char *path)
+// Output goes to memory, no screen.
+int rawutf8screen(int)
+{
+    return 0;
+}
+
+const char *rawshowpath(const char *path, int)
 {
     return path;
+}
+
+const char *rawscreenbytes(const char *s, size_t n, size_t *shown)
+{
+    *shown = n;
+    return s;
 }
 
 long rawread(int fd, void *buf, size_t n)

@@ -10,14 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pty.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -63,33 +66,71 @@ std::string readfile(const std::string &path)
     return bytes;
 }
 
-// The diagnostics, as the program must write them before crlf().
-std::string undefined(const std::string &name)
+// Compares long outputs: on a difference, says where it starts and shows
+// a little of each side, instead of both whole.
+testing::AssertionResult samebytes(const std::string &got, const std::string &want)
 {
-    static const std::string text = sjis(" は未定義のフィールドです。\n");
-    return name + text;
+    if (got == want)
+        return testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at])
+        at++;
+    size_t from = at > 40 ? at - 40 : 0;
+    return testing::AssertionFailure()
+           << "outputs of " << got.size() << " and " << want.size() << " bytes differ at byte "
+           << at << "\n  got:  " << testing::PrintToString(got.substr(from, 100))
+           << "\n  want: " << testing::PrintToString(want.substr(from, 100));
 }
 
-std::string formaterror()
+// The form in which the program writes its own texts: Shift_JIS where
+// output is a file or a pipe, UTF-8 on a screen that reads it.
+enum class form { sjis, utf8 };
+
+std::string text(const std::string &utf8, form f)
 {
-    static const std::string text = sjis("QOBファイルのフォーマットが不正です。\n"
-                                         "１行の始めは必ず ^フィールド名 にしてください。\n");
-    return text;
+    return f == form::utf8 ? utf8 : sjis(utf8);
+}
+
+// The diagnostics, as the program must write them before crlf(); shown
+// is what stands for an inserted name or byte.
+std::string undefined(const std::string &shown, form f = form::sjis)
+{
+    return shown + text(" は未定義のフィールドです。\n", f);
+}
+
+std::string formaterror(form f = form::sjis)
+{
+    return text("QOBファイルのフォーマットが不正です。\n"
+                "１行の始めは必ず ^フィールド名 にしてください。\n",
+                f);
+}
+
+std::string valueerror(const std::string &shown, form f = form::sjis)
+{
+    return text("\nfield値に文字 ", f) + shown +
+           text(" が含まれていました。\n"
+                "QOBデータのfield値には数字以外記述しないでください。\n",
+                f);
 }
 
 std::string valueerror(char c)
 {
-    static const std::string before = sjis("\nfield値に文字 ");
-    static const std::string after = sjis(" が含まれていました。\n"
-                                          "QOBデータのfield値には数字以外記述しないでください。\n");
-    return before + c + after;
+    return valueerror(std::string(1, c));
 }
 
-std::string capacityerror()
+std::string capacityerror(form f = form::sjis)
 {
-    static const std::string text =
-        sjis("QOBファイルロード中に、QOBイベント数の上限を超えました。\n");
-    return text;
+    return text("QOBファイルロード中に、QOBイベント数の上限を超えました。\n", f);
+}
+
+std::string openfailure(const std::string &shown, form f = form::sjis)
+{
+    return text("QOBファイル ", f) + shown + text(" を開けませんでした。\n", f);
+}
+
+std::string unreadable(const std::string &shown, form f = form::sjis)
+{
+    return text("QOBファイル ", f) + shown + text(" を読み込めませんでした。\n", f);
 }
 
 struct result {
@@ -103,6 +144,9 @@ enum class output { file, full, closed };
 // How a run differs from a plain one.
 struct setup {
     output where = output::file;
+    // Standard output and error on a terminal (standard output /dev/full
+    // instead when where is full), with no locale variables but env's.
+    bool screen = false;
     bool closedinput = false;         // standard input closed
     std::vector<std::string> env;     // NAME=VALUE, added to the environment
     std::vector<std::string> wrapper; // a command that runs the program
@@ -116,14 +160,50 @@ result runonce(const std::vector<std::string> &args, const setup &how);
 // Runs the program with args in workdir. Under Wine a run now and then
 // never reaches the program: its client loses the connection to the Wine
 // server and says so on standard error. Such a run is made again.
+bool dropped(const result &r)
+{
+    return windows() && (r.err.starts_with("wine client error") ||
+                         r.out.find("wine client error") != std::string::npos);
+}
+
 result run(const std::vector<std::string> &args, const setup &how = {})
 {
     result r = runonce(args, how);
-    for (int again = 0; again < 3 && windows() && r.err.starts_with("wine client error"); again++) {
+    for (int again = 0; again < 3 && dropped(r); again++) {
         fprintf(stderr, "e2e: Wine dropped a run (%s); it is made again\n", r.err.c_str());
         r = runonce(args, how);
     }
     return r;
+}
+
+// What a Windows console shows, without the cursor moves and line clears
+// that Wine's console adds: ESC[?25l and ESC[?25h hide and show the
+// cursor, ESC[K clears the rest of the line, ESC[nC moves n columns over
+// blanks.
+std::string unwine(const std::string &screen)
+{
+    std::string out;
+    for (size_t i = 0; i < screen.size(); i++) {
+        if (screen.compare(i, 6, "\x1b[?25l") == 0 || screen.compare(i, 6, "\x1b[?25h") == 0) {
+            i += 5;
+            continue;
+        }
+        if (screen.compare(i, 3, "\x1b[K") == 0) {
+            i += 2;
+            continue;
+        }
+        size_t digits = i + 2;
+        while (screen.compare(i, 2, "\x1b[") == 0 && digits < screen.size() &&
+               isdigit(static_cast<unsigned char>(screen[digits])))
+            digits++;
+        if (digits > i + 2 && digits < screen.size() && screen[digits] == 'C') {
+            out.append(std::stoul(screen.substr(i + 2, digits - i - 2)), ' ');
+            i = digits;
+            continue;
+        }
+        out += screen[i];
+    }
+    return out;
 }
 
 result runonce(const std::vector<std::string> &args, const setup &how)
@@ -137,17 +217,32 @@ result runonce(const std::vector<std::string> &args, const setup &how)
     argv.push_back(nullptr);
     std::vector<std::string> env = how.env;
 
-    pid_t pid = fork();
+    // A terminal of 80 columns that passes every byte through as it is.
+    termios raw = {};
+    cfmakeraw(&raw);
+    cfsetspeed(&raw, B38400);
+    winsize size = {};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    int terminal = -1;
+    pid_t pid = how.screen ? forkpty(&terminal, nullptr, &raw, &size) : fork();
     if (pid == 0) {
         if (chdir(workdir.c_str()) != 0)
             _exit(126);
-        int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int out = how.where == output::full ? open("/dev/full", O_WRONLY)
-                                            : open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err < 0 || out < 0 || dup2(err, 2) < 0 || dup2(out, 1) < 0)
-            _exit(126);
-        if (how.where == output::closed)
-            close(1);
+        if (how.screen) {
+            for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"})
+                unsetenv(name);
+            if (how.where == output::full && dup2(open("/dev/full", O_WRONLY), 1) < 0)
+                _exit(126);
+        } else {
+            int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int out = how.where == output::full ? open("/dev/full", O_WRONLY)
+                                                : open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err < 0 || out < 0 || dup2(err, 2) < 0 || dup2(out, 1) < 0)
+                _exit(126);
+            if (how.where == output::closed)
+                close(1);
+        }
         if (how.closedinput)
             close(0);
         for (std::string &e : env)
@@ -158,12 +253,26 @@ result runonce(const std::vector<std::string> &args, const setup &how)
         _exit(127);
     }
     result r;
+    if (how.screen) {
+        // Until the terminal reports EIO: everyone that held it has quit.
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(terminal, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+            if (n > 0)
+                r.out.append(buf, static_cast<size_t>(n));
+        }
+        close(terminal);
+        if (windows())
+            r.out = unwine(r.out);
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = how.where == output::file ? readfile(workdir + "/out") : "";
-    r.err = readfile(workdir + "/err");
+    if (!how.screen) {
+        r.out = how.where == output::file ? readfile(workdir + "/out") : "";
+        r.err = readfile(workdir + "/err");
+    }
     return r;
 }
 
@@ -369,12 +478,12 @@ TEST(e2e, capacity)
     const std::string full = repeat("^I%1\n", 1024);
 
     result r = runinput(full);
-    EXPECT_EQ(r.out, listing);
+    EXPECT_TRUE(samebytes(r.out, listing));
     EXPECT_EQ(r.status, 0);
 
     // A % line after the last event begins none.
     r = runinput(full + "\n%1\n");
-    EXPECT_EQ(r.out, listing);
+    EXPECT_TRUE(samebytes(r.out, listing));
     EXPECT_EQ(r.status, 0);
 
     r = runinput(full + "^I%1\n");
@@ -453,22 +562,14 @@ TEST(e2e, randomvalues)
         size_t close = out.find(']', at);
         out.replace(at + 5, close - at - 5, "    0");
     }
-    EXPECT_EQ(out, crlf(expected));
+    EXPECT_TRUE(samebytes(out, crlf(expected)));
     EXPECT_EQ(r.status, 0);
-}
-
-// The message for a file that cannot be opened, name as the bytes shown.
-std::string openfailure(const std::string &name)
-{
-    static const std::string prefix = sjis("QOBファイル ");
-    static const std::string suffix = sjis(" を開けませんでした。\n");
-    return crlf(prefix + name + suffix);
 }
 
 TEST(e2e, commandline)
 {
     result r = run({"missing.qob"});
-    EXPECT_EQ(r.out, openfailure("missing.qob"));
+    EXPECT_EQ(r.out, crlf(openfailure("missing.qob")));
     EXPECT_EQ(r.status, 255);
 
     r = run({});
@@ -478,7 +579,7 @@ TEST(e2e, commandline)
     // Arguments are used as they are; no wildcard is expanded.
     writefile(workdir + "/in.qob", "^I%12\n");
     r = run({"*.qob"});
-    EXPECT_EQ(r.out, openfailure("*.qob"));
+    EXPECT_EQ(r.out, crlf(openfailure("*.qob")));
     EXPECT_EQ(r.status, 255);
 
     // Only the first argument counts.
@@ -493,6 +594,24 @@ TEST(e2e, commandline)
     r = run({"in.qob"}, noinput);
     EXPECT_EQ(r.out, i12);
     EXPECT_EQ(r.status, 0);
+}
+
+// The variables that run a program in a Japanese locale (for Wine, code
+// page 932), made here once so that nothing is installed; none when it
+// cannot be made.
+std::vector<std::string> japaneselocale()
+{
+    static bool made = [] {
+        std::string cmd = "localedef -i ja_JP -f UTF-8 " + workdir + "/locale/ja_JP.UTF-8";
+        if (mkdir((workdir + "/locale").c_str(), 0755) != 0 || system(cmd.c_str()) != 0) {
+            fprintf(stderr, "%s failed (Debian: apt-get install locales)\n", cmd.c_str());
+            return false;
+        }
+        return true;
+    }();
+    if (!made)
+        return {};
+    return {"LOCPATH=" + workdir + "/locale", "LC_ALL=ja_JP.UTF-8"};
 }
 
 // The file named is the file opened, whatever the characters of its name;
@@ -512,7 +631,7 @@ TEST(e2e, paths)
     EXPECT_EQ(r.out, i5);
     EXPECT_EQ(r.status, 0) << r.err;
     r = run({"テストx.qob"}, utf8);
-    EXPECT_EQ(r.out, openfailure(windows() ? "???x.qob" : "テストx.qob"));
+    EXPECT_EQ(r.out, crlf(openfailure(windows() ? "???x.qob" : "テストx.qob")));
     EXPECT_EQ(r.status, 255) << r.err;
 
     // Code page 932 has no yen sign of its own: the system's best fit for
@@ -523,17 +642,14 @@ TEST(e2e, paths)
     writefile(workdir + "/a¥b.qob", "^I%3\n");
     setup japanese;
     if (windows()) {
-        // A Japanese locale, made here so that nothing is installed.
-        std::string cmd = "localedef -i ja_JP -f UTF-8 " + workdir + "/locale/ja_JP.UTF-8";
-        ASSERT_EQ(mkdir((workdir + "/locale").c_str(), 0755) == 0 || errno == EEXIST, true);
-        ASSERT_EQ(system(cmd.c_str()), 0) << cmd << " (Debian: apt-get install locales)";
-        japanese.env = {"LOCPATH=" + workdir + "/locale", "LC_ALL=ja_JP.UTF-8"};
+        japanese.env = japaneselocale();
+        ASSERT_FALSE(japanese.env.empty());
     }
     r = run({"a¥b.qob"}, japanese);
     EXPECT_EQ(r.out, i3);
     EXPECT_EQ(r.status, 0) << r.err;
     r = run({"a¥c.qob"}, japanese);
-    EXPECT_EQ(r.out, openfailure(windows() ? "a?c.qob" : "a¥c.qob"));
+    EXPECT_EQ(r.out, crlf(openfailure(windows() ? "a?c.qob" : "a¥c.qob")));
     EXPECT_EQ(r.status, 255) << r.err;
 }
 
@@ -543,8 +659,156 @@ TEST(e2e, unreadable)
 {
     ASSERT_EQ(mkdir((workdir + "/folder.qob").c_str(), 0755) == 0 || errno == EEXIST, true);
     result r = run({"folder.qob"});
-    const char *failure = windows() ? " を開けませんでした。\n" : " を読み込めませんでした。\n";
-    EXPECT_EQ(r.out, crlf(sjis(std::string("QOBファイル folder.qob") + failure)));
+    EXPECT_EQ(r.out, crlf(windows() ? openfailure("folder.qob") : unreadable("folder.qob")));
+    EXPECT_EQ(r.status, 255);
+}
+
+// A file whose messages show each kind of inserted piece: a Shift_JIS name
+// from the file, then a lone Shift_JIS lead byte in a value.
+const std::string sjisnames = "^\x82\xa0%1\n^I%1\x82\n";
+
+// Where standard output is a terminal whose locale reads UTF-8, the
+// program's own texts are shown as UTF-8; bytes from the file and the path
+// go out as they are, as does everything in any other locale.
+TEST(e2e, screen)
+{
+    if (windows())
+        GTEST_SKIP() << "a Windows console is checked by e2e.console";
+    std::vector<std::string> utf8 = {"LC_ALL=C.UTF-8"};
+    const std::string d1 = "   1 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    std::string many, manyshown, listing;
+    for (int n = 1; n <= 1000; n++) {
+        // Names of every length up to 7 put the buffer's ends all over the
+        // texts.
+        std::string name(static_cast<size_t>(1 + n % 7), 'X');
+        many += "^" + name + "%1\n";
+        manyshown += undefined(name, form::utf8);
+        char line[128];
+        snprintf(line, sizeof line, "%4d%s", n, d1.c_str() + 4);
+        listing += line;
+    }
+    struct {
+        const char *what;
+        std::string input;
+        std::vector<std::string> env;
+        std::string expected; // before crlf()
+        int status;
+    } cases[] = {
+        {"names and bytes from the file stay raw", sjisnames, utf8,
+         undefined("\x82\xa0", form::utf8) + valueerror("\x82", form::utf8), 255},
+        {"a UTF-8 name", "^名前%1\n", utf8, undefined("名前", form::utf8) + d1, 0},
+        {"the format messages", "x\n", utf8, formaterror(form::utf8), 255},
+        {"the capacity message", repeat("^I%1\n", 1025), utf8, capacityerror(form::utf8), 255},
+        {"messages across buffers, then the listing", many, utf8, manyshown + listing, 0},
+        {"a listing alone is the same everywhere", "^I%0\n", utf8, d1, 0},
+        {"LC_ALL first",
+         sjisnames,
+         {"LC_ALL=C.UTF-8", "LANG=C"},
+         undefined("\x82\xa0", form::utf8) + valueerror("\x82", form::utf8),
+         255},
+        {"LC_CTYPE when LC_ALL is empty",
+         sjisnames,
+         {"LC_ALL=", "LC_CTYPE=ja_JP.utf8", "LANG=C"},
+         undefined("\x82\xa0", form::utf8) + valueerror("\x82", form::utf8),
+         255},
+        {"no locale", sjisnames, {}, undefined("\x82\xa0") + valueerror("\x82"), 255},
+        {"the C locale", sjisnames, {"LANG=C"}, undefined("\x82\xa0") + valueerror("\x82"), 255},
+        {"a locale that reads EUC",
+         sjisnames,
+         {"LC_ALL=ja_JP.eucJP"},
+         undefined("\x82\xa0") + valueerror("\x82"),
+         255},
+        {"LC_ALL over LANG",
+         sjisnames,
+         {"LANG=ja_JP.UTF-8", "LC_ALL=C"},
+         undefined("\x82\xa0") + valueerror("\x82"),
+         255},
+    };
+    setup how;
+    how.screen = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writefile(workdir + "/in.qob", c.input);
+        how.env = c.env;
+        result r = run({"in.qob"}, how);
+        EXPECT_TRUE(samebytes(r.out, crlf(c.expected)));
+        EXPECT_EQ(r.status, c.status);
+    }
+
+    // The messages that name no file or a path as it was given.
+    how.env = utf8;
+    result r = run({}, how);
+    EXPECT_EQ(r.out, crlf("使い方: qoblist <QOBファイル>\n"));
+    EXPECT_EQ(r.status, 255);
+    r = run({"テストx.qob"}, how);
+    EXPECT_EQ(r.out, crlf(openfailure("テストx.qob", form::utf8)));
+    EXPECT_EQ(r.status, 255);
+    ASSERT_EQ(mkdir((workdir + "/folder.qob").c_str(), 0755) == 0 || errno == EEXIST, true);
+    r = run({"folder.qob"}, how);
+    EXPECT_EQ(r.out, crlf(unreadable("folder.qob", form::utf8)));
+    EXPECT_EQ(r.status, 255);
+
+    // Standard error asks for itself: here it is the terminal and standard
+    // output a full disk.
+    writefile(workdir + "/in.qob", "^I%1\n");
+    how.where = output::full;
+    r = run({"in.qob"}, how);
+    EXPECT_EQ(r.out, crlf("標準出力に書き込めませんでした。\n"));
+    EXPECT_EQ(r.status, 255);
+}
+
+// Where standard output is a Windows console, everything goes out through
+// the console in UTF-16 from the first message on: the program's texts,
+// the file's bytes as the console's code page reads them, and the path as
+// it was typed. Wine's console shows it in the Unix locale's character
+// set, UTF-8 here. Its code page is 437 under C.UTF-8 and 932 under a
+// Japanese locale.
+TEST(e2e, console)
+{
+    if (!windows())
+        GTEST_SKIP() << "only a Windows program has a console";
+    setup how;
+    how.screen = true;
+    how.env = {"LC_ALL=C.UTF-8"};
+    // Code page 437 reads each byte as one character; 0x82 is é.
+    writefile(workdir + "/in.qob", sjisnames);
+    result r = run({"in.qob"}, how);
+    EXPECT_EQ(r.out, crlf(undefined(iconvtext("\x82\xa0", "CP437", "UTF-8"), form::utf8) +
+                          valueerror(iconvtext("\x82", "CP437", "UTF-8"), form::utf8)));
+    EXPECT_EQ(r.status, 255);
+
+    r = run({"テストx.qob"}, how);
+    EXPECT_EQ(r.out, crlf(openfailure("テストx.qob", form::utf8)));
+    EXPECT_EQ(r.status, 255);
+
+    // Enough messages to fill the buffer more than once, names of every
+    // length up to 7 so that its ends fall inside characters; then a
+    // listing, in order.
+    std::string many, shown;
+    for (int n = 1; n <= 600; n++) {
+        std::string name(static_cast<size_t>(1 + n % 7), 'X');
+        many += "^" + name + "%1\n";
+        shown += undefined(name, form::utf8);
+    }
+    writefile(workdir + "/in.qob", many + "^I%7\n");
+    r = run({"in.qob"}, how);
+    std::string listing;
+    for (int n = 1; n <= 601; n++) {
+        char line[128];
+        snprintf(line, sizeof line, "%4d : [pos:%5d] ^I%4d ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n",
+                 n, n == 601 ? 7 : 0, n == 601 ? 7 : 0);
+        listing += line;
+    }
+    EXPECT_TRUE(samebytes(r.out, crlf(shown + listing)));
+    EXPECT_EQ(r.status, 0);
+
+    // Code page 932 reads the name as Japanese; a lone lead byte is the
+    // code page's default character.
+    how.env = japaneselocale();
+    ASSERT_FALSE(how.env.empty());
+    writefile(workdir + "/in.qob", sjisnames);
+    r = run({"in.qob"}, how);
+    EXPECT_EQ(r.out, crlf(undefined("あ", form::utf8) + valueerror("・", form::utf8)));
     EXPECT_EQ(r.status, 255);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 // Converts text by iconv from one character set to another; aborts when
@@ -35,10 +36,14 @@ inline std::string iconvtext(const std::string &text, const char *from, const ch
     return out;
 }
 
-// UTF-8 text to Shift_JIS bytes.
+// UTF-8 text to Shift_JIS bytes. Each text is converted once.
 inline std::string sjis(const std::string &utf8)
 {
-    return iconvtext(utf8, "UTF-8", "CP932");
+    static std::map<std::string, std::string> done;
+    auto [at, isnew] = done.try_emplace(utf8);
+    if (isnew)
+        at->second = iconvtext(utf8, "UTF-8", "CP932");
+    return at->second;
 }
 
 // What a text stream writes for s: every LF as CR LF.

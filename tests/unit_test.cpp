@@ -3,6 +3,7 @@
 #include "app/listing.h"
 #include "eventlist/events.h"
 #include "tests/testtext.h"
+#include "textio/rawio_posix.h"
 #include "textio/rawwriteall.h"
 #include "textio/textint.h"
 #include "textio/textout.h"
@@ -31,10 +32,12 @@ struct capture {
     {
         out->fd = fileno(file);
         out->failed = 0;
+        out->screen = -1;
     }
     ~capture()
     {
         out->fd = saved;
+        out->screen = -1;
         fclose(file);
     }
     std::string text()
@@ -140,23 +143,65 @@ TEST(textint, matchesprintf)
     }
 }
 
-TEST(textprintf, conversions)
+// Each text's UTF-8 form says what its Shift_JIS form says.
+TEST(messages, twinsagree)
+{
+    for (const messagetext &m : messages) {
+        SCOPED_TRACE(m.utf8);
+        EXPECT_EQ(iconvtext(m.sjis, "CP932", "UTF-8"), m.utf8);
+    }
+}
+
+// The pieces of a message: the fixed text in the screen's form, the bytes
+// from the file and the path as they are (on this platform).
+TEST(textmessage, pieces)
+{
+    const char name[] = "\x82\xa0\xff";
+    for (int screen : {0, 1}) {
+        SCOPED_TRACE(screen);
+        capture out(&textstdout);
+        textstdout.screen = screen;
+        textmessage(&textstdout, message::qobfile);
+        textpath(&textstdout, "テスト.qob");
+        textfilebytes(&textstdout, name, 3);
+        textmessage(&textstdout, message::undefinedfield);
+        const std::string utf8 = "QOBファイル テスト.qob\x82\xa0\xff は未定義のフィールドです。\n";
+        const std::string sjistext =
+            sjis("QOBファイル ") + "テスト.qob\x82\xa0\xff" + sjis(" は未定義のフィールドです。\n");
+        EXPECT_EQ(out.text(), crlf(screen ? utf8 : sjistext));
+    }
+}
+
+// Which locales read UTF-8: the first variable set wins, and only its
+// character set counts.
+TEST(rawutf8locale, firstsetvariablewins)
 {
     struct {
-        std::string expected;
-        void (*print)(textout *);
+        const char *lcall, *lcctype, *lang;
+        int utf8;
     } cases[] = {
-        {"a\r\nb\r\n\r\n", [](textout *o) { textprintf(o, "a\nb\n\n"); }},
-        {std::string("<\0>", 3), [](textout *o) { textprintf(o, "<%c>", '\0'); }},
-        {"x\r\ny = \xff\r\n", [](textout *o) { textprintf(o, "%s = %c\n", "x\ny", '\xff'); }},
-        {"%s", [](textout *o) { textprintf(o, "%c%s", '%', "s"); }},
-        {"\r", [](textout *o) { textprintf(o, "\r"); }},
+        {"C.UTF-8", nullptr, nullptr, 1},
+        {nullptr, nullptr, "ja_JP.utf8", 1},
+        {nullptr, "en_US.UTF-8@euro", nullptr, 1},
+        {"", "", "de_DE.Utf-8", 1},
+        {"C", nullptr, "ja_JP.UTF-8", 0},
+        {nullptr, "C", "C.UTF-8", 0},
+        {"", "C.UTF-8", "C", 1},
+        {nullptr, nullptr, nullptr, 0},
+        {nullptr, nullptr, "", 0},
+        {"UTF-8", nullptr, nullptr, 0},
+        {"ja_JP.eucJP", nullptr, nullptr, 0},
+        {"ja_JP.SJIS", nullptr, nullptr, 0},
+        {"en_US.UTF-16", nullptr, nullptr, 0},
+        {"en_US.UTF-8x", nullptr, nullptr, 0},
+        {"en_US.UTF", nullptr, nullptr, 0},
+        {"en_US.@utf8", nullptr, nullptr, 0},
+        {"en_US.u-t-f-8", nullptr, nullptr, 1},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.expected);
-        capture out(&textstdout);
-        c.print(&textstdout);
-        EXPECT_EQ(out.text(), c.expected);
+        SCOPED_TRACE(std::string(c.lcall ? c.lcall : "-") + " " + (c.lcctype ? c.lcctype : "-") +
+                     " " + (c.lang ? c.lang : "-"));
+        EXPECT_EQ(rawutf8locale(c.lcall, c.lcctype, c.lang), c.utf8);
     }
 }
 

@@ -1,7 +1,10 @@
+#include "rawio_posix.h"
 #include "rawio.h"
 #include "rawwriteall.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,9 +13,50 @@ int rawopen(const char *path)
     return open(path, O_RDONLY | O_CLOEXEC);
 }
 
-const char *rawshowpath(const char *path)
+int rawutf8locale(const char *lcall, const char *lcctype, const char *lang)
+{
+    const char *name = lcall;
+    if (name == nullptr || *name == '\0')
+        name = lcctype;
+    if (name == nullptr || *name == '\0')
+        name = lang;
+    if (name == nullptr)
+        return 0;
+    const char *set = strchr(name, '.');
+    if (set == nullptr)
+        return 0;
+    // The set, blind to case and '-', must be exactly "utf8".
+    const char *want = "utf8";
+    for (const char *p = set + 1; *p != '\0' && *p != '@'; p++) {
+        if (*p == '-')
+            continue;
+        char c = *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
+        if (*want == '\0' || c != *want)
+            return 0;
+        want++;
+    }
+    return *want == '\0';
+}
+
+int rawutf8screen(int fd)
+{
+    // The locale is read from the environment rather than set: the
+    // program sets no locale, and setting one only to ask this would cost
+    // more than the rest of a short run.
+    return isatty(fd) && rawutf8locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+}
+
+const char *rawshowpath(const char *path, int)
 {
     return path;
+}
+
+// A terminal takes the bytes of a name or a path as they are, whatever
+// its character set.
+const char *rawscreenbytes(const char *s, size_t n, size_t *shown)
+{
+    *shown = n;
+    return s;
 }
 
 long rawread(int fd, void *buf, size_t n)

@@ -1,11 +1,15 @@
 // The Windows side works on descriptors in binary mode, so that the C
 // runtime converts nothing and the text streams above give the same bytes
 // as on any other platform. File names are UTF-16 here: they are opened
-// wide and turned into the ANSI code page only to be shown.
+// wide, and shown in the ANSI code page where output is bytes. A console
+// is written in UTF-16 (WriteConsoleW), so that it shows the program's
+// texts and the names the user typed whatever its code page.
 #include "rawio_win32.h"
 #include "rawio.h"
 #include "rawwriteall.h"
+#include "wtf8.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -24,19 +28,19 @@ constexpr size_t maxwide = 32768;
 static char argbytes[4 * maxwide];
 static char *argvbytes[maxwide + 1];
 
-// Writes the WTF-8 form of w to out, which has room for 3 * units + 1
-// bytes; returns the bytes written, the NUL not counted.
-static size_t towtf8(const wchar_t *w, char *out)
+// Writes the WTF-8 form of the n units at w to out, which has room for
+// 3 * n + 1 bytes; returns the bytes written, the NUL not counted.
+static size_t towtf8(const wchar_t *w, size_t n, char *out)
 {
     char *o = out;
-    for (; *w != 0; w++) {
+    for (const wchar_t *end = w + n; w < end; w++) {
         unsigned u = static_cast<unsigned short>(*w);
         if (u < 0x80) {
             *o++ = static_cast<char>(u);
         } else if (u < 0x800) {
             *o++ = static_cast<char>(0xc0 | u >> 6);
             *o++ = static_cast<char>(0x80 | (u & 0x3f));
-        } else if (u >= 0xd800 && u < 0xdc00 && w[1] >= 0xdc00 && w[1] < 0xe000) {
+        } else if (u >= 0xd800 && u < 0xdc00 && w + 1 < end && w[1] >= 0xdc00 && w[1] < 0xe000) {
             // A surrogate pair: one code point past U+FFFF.
             unsigned cp = 0x10000 + ((u - 0xd800) << 10) + (static_cast<unsigned>(w[1]) - 0xdc00);
             w++;
@@ -59,42 +63,14 @@ static size_t towtf8(const wchar_t *w, char *out)
 // included); returns 0 when s is no such string or does not fit.
 static int fromwtf8(const char *s, wchar_t *out, size_t room)
 {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
-    size_t n = 0;
-    while (*p != 0) {
-        unsigned cp;
-        int more;
-        unsigned least; // the smallest code point of this length
-        if (*p < 0x80) {
-            cp = *p, more = 0, least = 0;
-        } else if (*p >= 0xc0 && *p < 0xe0) {
-            cp = *p & 0x1fu, more = 1, least = 0x80;
-        } else if (*p >= 0xe0 && *p < 0xf0) {
-            cp = *p & 0x0fu, more = 2, least = 0x800;
-        } else if (*p >= 0xf0 && *p < 0xf5) {
-            cp = *p & 0x07u, more = 3, least = 0x10000;
-        } else {
-            return 0;
-        }
-        p++;
-        for (; more > 0; more--, p++) {
-            if ((*p & 0xc0) != 0x80)
-                return 0;
-            cp = cp << 6 | (*p & 0x3fu);
-        }
-        if (cp < least || cp > 0x10ffff)
-            return 0;
-        if (n + (cp > 0xffff ? 2 : 1) >= room)
-            return 0;
-        if (cp > 0xffff) {
-            out[n++] = static_cast<wchar_t>(0xd800 + ((cp - 0x10000) >> 10));
-            out[n++] = static_cast<wchar_t>(0xdc00 + ((cp - 0x10000) & 0x3ff));
-        } else {
-            out[n++] = static_cast<wchar_t>(cp);
-        }
-    }
-    out[n] = 0;
-    return 1;
+    size_t n = strlen(s);
+    // Each byte makes at most one unit, and one more may end the last.
+    if (n + 2 > room)
+        return 0;
+    wtf8decoder d = {};
+    size_t units = wtf8decode(&d, reinterpret_cast<const unsigned char *>(s), n, out);
+    out[units] = 0;
+    return !d.bad && d.more == 0;
 }
 
 char **rawargs(int *argc, wchar_t **wargv)
@@ -107,7 +83,7 @@ char **rawargs(int *argc, wchar_t **wargv)
         if (units > maxwide || 3 * units + 1 > static_cast<size_t>(argbytes + sizeof argbytes - at))
             break;
         argvbytes[i] = at;
-        at += towtf8(wargv[i], at) + 1;
+        at += towtf8(wargv[i], units, at) + 1;
     }
     // Should the loop stop early, the count still matches what is there.
     *argc = i;
@@ -131,8 +107,29 @@ int rawopen(const char *path)
     return _wopen(wide, _O_RDONLY | _O_BINARY);
 }
 
-const char *rawshowpath(const char *path)
+// The standard streams found to be consoles, and for each the UTF-8 that
+// rawwrite decodes for it, a character cut in two by a buffer's end held
+// until the next write.
+static struct {
+    int on;
+    wtf8decoder decoder;
+} consoles[3];
+
+int rawutf8screen(int fd)
 {
+    if (fd < 0 || fd > 2)
+        return 0;
+    DWORD mode;
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    consoles[fd].on = h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
+    return consoles[fd].on;
+}
+
+const char *rawshowpath(const char *path, int utf8screen)
+{
+    // A console shows the name as the user gave it.
+    if (utf8screen)
+        return path;
     // A DBCS code page takes two bytes a unit; UTF-8 up to three.
     static char shown[3 * maxwide + 1];
     const wchar_t *wide = widepath(path);
@@ -149,6 +146,20 @@ const char *rawshowpath(const char *path)
     return shown;
 }
 
+const char *rawscreenbytes(const char *s, size_t n, size_t *shown)
+{
+    // Each byte makes at most one UTF-16 unit, and each unit at most
+    // three bytes of UTF-8.
+    static wchar_t wide[rawscreenchunk];
+    static char utf8[3 * rawscreenchunk + 1];
+    if (n > rawscreenchunk)
+        n = rawscreenchunk;
+    int units = MultiByteToWideChar(GetConsoleOutputCP(), 0, s, static_cast<int>(n), wide,
+                                    static_cast<int>(rawscreenchunk));
+    *shown = towtf8(wide, units > 0 ? static_cast<size_t>(units) : 0, utf8);
+    return utf8;
+}
+
 long rawread(int fd, void *buf, size_t n)
 {
     // _read takes an unsigned int count; callers never ask for more than
@@ -156,8 +167,34 @@ long rawread(int fd, void *buf, size_t n)
     return _read(fd, buf, static_cast<unsigned int>(n));
 }
 
+// Writes UTF-8 to a console as the UTF-16 it stands for.
+static int consolewrite(int fd, const char *buf, size_t n)
+{
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    auto put = [h](const wchar_t *w, size_t count) -> long {
+        DWORD done = 0;
+        if (!WriteConsoleW(h, w, static_cast<DWORD>(count), &done, nullptr))
+            return -1;
+        return static_cast<long>(done);
+    };
+    constexpr size_t piece = 4096;
+    static wchar_t wide[piece + 1];
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(buf);
+    while (n > 0) {
+        size_t take = n < piece ? n : piece;
+        size_t units = wtf8decode(&consoles[fd].decoder, p, take, wide);
+        if (!rawwriteall(put, wide, units))
+            return 0;
+        p += take;
+        n -= take;
+    }
+    return 1;
+}
+
 int rawwrite(int fd, const void *buf, size_t n)
 {
+    if (fd >= 0 && fd <= 2 && consoles[fd].on)
+        return consolewrite(fd, static_cast<const char *>(buf), n);
     // The runtime opens the standard streams in text mode, which would
     // turn each CR LF we write into CR CR LF. Writes are few (a buffer at
     // a time), so the mode is simply set before each one.

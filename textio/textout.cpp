@@ -2,7 +2,6 @@
 
 #include "rawio.h"
 
-#include <cstdarg>
 #include <cstring>
 
 // The buffers stand apart from the streams so that they start as zero
@@ -11,8 +10,8 @@
 static char stdoutbuf[textoutsize];
 static char stderrbuf[textoutsize];
 
-textout textstdout = {rawstdout, 0, 0, stdoutbuf};
-textout textstderr = {rawstderr, 0, 0, stderrbuf};
+textout textstdout = {rawstdout, 0, -1, 0, stdoutbuf};
+textout textstderr = {rawstderr, 0, -1, 0, stderrbuf};
 
 static void drain(textout *out)
 {
@@ -47,32 +46,44 @@ void textput(textout *out, const char *s, size_t n)
     }
 }
 
-void textprintf(textout *out, const char *format, ...)
+// Whether the stream writes to a screen that reads UTF-8; asked once.
+static int screen(textout *out)
 {
-    va_list ap;
-    va_start(ap, format);
-    const char *f = format;
-    for (;;) {
-        // The literal run up to the next conversion, as any other bytes.
-        size_t run = strcspn(f, "%");
-        textput(out, f, run);
-        f += run;
-        if (f[0] == '\0')
-            break;
-        if (f[1] == 's') {
-            const char *s = va_arg(ap, const char *);
-            textput(out, s, strlen(s));
-        } else if (f[1] == 'c') {
-            char c = static_cast<char>(va_arg(ap, int));
-            textput(out, &c, 1);
-        } else {
-            // Not a conversion this program writes; the format is ours, so
-            // this never happens, and an unfinished one stops the output.
-            break;
-        }
-        f += 2;
+    if (out->screen < 0) {
+        // What was written before goes out as it was.
+        drain(out);
+        out->screen = rawutf8screen(out->fd);
     }
-    va_end(ap);
+    return out->screen;
+}
+
+void textmessage(textout *out, message m)
+{
+    const messagetext &text = messages[static_cast<int>(m)];
+    const char *s = screen(out) ? text.utf8 : text.sjis;
+    textput(out, s, strlen(s));
+}
+
+void textfilebytes(textout *out, const char *s, size_t n)
+{
+    if (!screen(out)) {
+        textput(out, s, n);
+        return;
+    }
+    while (n > 0) {
+        size_t take = n < rawscreenchunk ? n : rawscreenchunk;
+        size_t shown;
+        const char *show = rawscreenbytes(s, take, &shown);
+        textput(out, show, shown);
+        s += take;
+        n -= take;
+    }
+}
+
+void textpath(textout *out, const char *path)
+{
+    const char *shown = rawshowpath(path, screen(out));
+    textput(out, shown, strlen(shown));
 }
 
 int textflush(textout *out)

@@ -2,8 +2,16 @@
 // pair CR LF, every other byte (NUL included) unchanged. Output is
 // buffered; a failed write is remembered and reported by textflush, and
 // whatever is written after it is dropped.
+//
+// The program's own texts go out as Shift_JIS, except on a screen that
+// reads UTF-8 (see rawutf8screen), where they go out as UTF-8 so that a
+// person can read them. A stream asks which it writes to once, at the
+// first piece of its first message; a stream that writes no message never
+// asks, and writes every byte as it is either way.
 #ifndef QOBLIST_TEXTIO_TEXTOUT_H
 #define QOBLIST_TEXTIO_TEXTOUT_H
+
+#include "messages.h"
 
 #include <cstddef>
 
@@ -14,6 +22,7 @@ constexpr size_t textoutsize = 16 * 1024;
 struct textout {
     int fd;
     int failed;
+    int screen; // -1 until the first message, then rawutf8screen(fd)
     size_t len;
     char *buf; // textoutsize bytes
 };
@@ -23,13 +32,12 @@ extern textout textstderr;
 
 void textput(textout *out, const char *s, size_t n);
 
-// Formatted printing with the two conversions the diagnostics use:
-//   %s   the bytes of a string up to its first NUL
-//   %c   one byte, whatever its value
-// Every other byte of the format is written as it is. The compiler checks
-// the arguments against the format, as for printf, whose meaning both
-// conversions keep.
-[[gnu::format(printf, 2, 3)]] void textprintf(textout *out, const char *format, ...);
+// The pieces of a message: one of the program's fixed texts, bytes read
+// from the file (a field name, an offending byte), and a path given on the
+// command line, each in the form the stream's screen asks for.
+void textmessage(textout *out, message m);
+void textfilebytes(textout *out, const char *s, size_t n);
+void textpath(textout *out, const char *path);
 
 // Writes out what is buffered; returns 1 when everything ever written to
 // out went out, 0 after any failure.
