@@ -7,6 +7,7 @@
 #include "textio/rawwriteall.h"
 #include "textio/textint.h"
 #include "textio/textout.h"
+#include "textio/wtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,47 @@ TEST(rawwriteall, stopsatacallthattakesnothing)
         if (c.result == 1) {
             EXPECT_EQ(written, text);
         }
+    }
+}
+
+// A character cut in two between pieces comes out whole; broken bytes
+// come out as U+FFFD.
+TEST(wtf8decode, piecesandbrokenbytes)
+{
+    // A, é, あ, U+1F600 (a surrogate pair), a lone surrogate.
+    const std::string text = "A\xc3\xa9\xe3\x81\x82\xf0\x9f\x98\x80\xed\xa0\x80";
+    const std::u16string units = u"A\u00e9\u3042\U0001F600" + std::u16string(1, 0xd800);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    for (size_t cut = 0; cut <= text.size(); cut++) {
+        SCOPED_TRACE(cut);
+        char16_t out[64];
+        wtf8decoder d = {};
+        size_t n = wtf8decode(&d, bytes, cut, out);
+        n += wtf8decode(&d, bytes + cut, text.size() - cut, out + n);
+        EXPECT_EQ(std::u16string(out, n), units);
+        EXPECT_EQ(d.bad, 0);
+        EXPECT_EQ(d.more, 0);
+    }
+    struct {
+        const char *bytes;
+        std::u16string units;
+    } broken[] = {
+        {"\x80", u"\ufffd"}, // a continuation byte alone
+        {"\xc3"
+         "A",
+         u"\ufffdA"},                    // a character broken off
+        {"\xc0\x80", u"\ufffd"},         // too long a form of NUL
+        {"\xf4\x90\x80\x80", u"\ufffd"}, // past U+10FFFF
+        {"\xff", u"\ufffd"},
+    };
+    for (const auto &c : broken) {
+        SCOPED_TRACE(c.bytes);
+        char16_t out[16];
+        wtf8decoder d = {};
+        size_t n =
+            wtf8decode(&d, reinterpret_cast<const unsigned char *>(c.bytes), strlen(c.bytes), out);
+        EXPECT_EQ(std::u16string(out, n), c.units);
+        EXPECT_EQ(d.bad, 1);
     }
 }
 
