@@ -1,10 +1,13 @@
 // Loads arbitrary bytes as an event file through the real reader and text
-// streams, lists the events, and checks what must hold for any input.
+// streams, lists the events, and checks what must hold for any input: among
+// other things that the output is what a plain byte-at-a-time reader of
+// the same bytes gives.
 #include "../app/listing.h"
 #include "../eventlist/events.h"
 #include "../eventlist/qobfile.h"
 #include "../textio/textout.h"
 #include "fuzzio.h"
+#include "refreader.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +69,21 @@ static int run(const uint8_t *data, size_t size, size_t piece, size_t failat, bo
     return loaded;
 }
 
+// Loads and lists the input through the plain reader instead; returns its
+// result and leaves the output in fuzzoutput().
+static int runplain(const uint8_t *data, size_t size)
+{
+    fuzzsetinput(data, size, size + 1, 0, false);
+    textstdout.len = 0;
+    textstdout.failed = 0;
+    textstdout.screen = -1;
+    int loaded = refload(data, size);
+    if (loaded == 1)
+        printevents();
+    textflush(&textstdout);
+    return loaded;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The input's size picks how it is read, so the same bytes are also
@@ -84,5 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string expected = fuzzoutput();
     int pieces = run(data, size, piece, 0, false);
     check(whole == pieces && fuzzoutput() == expected, "the same result in any read pieces");
+    // Nor may any shortcut of the reader change what the file means.
+    int plain = runplain(data, size);
+    check(whole == plain && fuzzoutput() == expected, "the same result as the plain reader");
     return 0;
 }

@@ -1,10 +1,14 @@
-// Runs the fuzz target's checks without libFuzzer: on every seed file, so
-// that each of them is known to pass, and on inputs generated from a fixed
-// seed. A failed check aborts; the input that failed is then left in
-// fuzzreplay-failure.qob, in the folder the test runs in, for fuzz/run or a
-// debugger to take up.
+// Runs the fuzz target's checks without libFuzzer, among them the
+// comparison of the program's reader with the plain one: on every seed
+// file, and on inputs generated from a fixed seed out of the bytes that
+// matter to the format, in lengths that cross the reader's 8- and 32-byte
+// strides and the read block's end. A failed check aborts; the input that
+// failed is then left in fuzzreplay-failure.qob, in the folder the test runs
+// in, for fuzz/run or a debugger to take up.
 //
 // Usage: fuzzreplay_test SEEDFOLDER
+#include "textio/textin.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -78,6 +82,85 @@ int checkseeds(const std::string &folder)
     return n;
 }
 
+// A fixed sequence of numbers, the same on every machine.
+uint32_t seed = 20261214;
+uint32_t random(uint32_t below)
+{
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+}
+
+// A run of n bytes each drawn from set.
+std::string run(const char *set, size_t n)
+{
+    std::string out;
+    size_t setsize = strlen(set);
+    for (size_t i = 0; i < n; i++)
+        out += set[random(static_cast<uint32_t>(setsize))];
+    return out;
+}
+
+// One piece of an input: most are what files hold, runs of digits and of
+// line ends come in every length up to past the strides, and the rest are
+// bytes that end a run or are read wrongly by a careless reader.
+std::string piece()
+{
+    switch (random(16)) {
+    case 0:
+    case 1:
+        return "^";
+    case 2:
+    case 3:
+        return "%";
+    case 4:
+        return std::string("^") + "IKVLWMTX"[random(8)] + "%";
+    case 5:
+    case 6:
+        return run("0123456789", random(40));
+    case 7:
+        return run("\n", 1 + random(70));
+    case 8:
+        return run("\n\r", 1 + random(8));
+    case 9:
+        return "\r\n";
+    case 10:
+        return std::string(1, "IKVLWMT"[random(7)]);
+    case 11:
+        return std::string(1, "Xi /:-"[random(6)]);
+    case 12:
+        return std::string(1, "\x1a\x00\x82\xff\x0b\x09"[random(6)]);
+    default:
+        return "\n";
+    }
+}
+
+std::string generated(size_t pieces)
+{
+    std::string input = random(4) == 0 ? "" : "^";
+    for (size_t i = 0; i < pieces; i++)
+        input += piece();
+    return input;
+}
+
+// What fills a file up to near the read block's end: empty lines, values
+// stored again, or one long value.
+std::string filler(size_t n)
+{
+    switch (random(3)) {
+    case 0:
+        return std::string(n, '\n');
+    case 1: {
+        std::string lines = "^I%";
+        while (lines.size() < n)
+            lines += std::to_string(random(100000)) + "\n%";
+        lines.resize(n);
+        return lines;
+    }
+    default:
+        return "^K%" + std::string(n > 3 ? n - 3 : 0, '7');
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,5 +176,14 @@ int main(int argc, char **argv)
         return 2;
     }
     printf("fuzzreplay: %d seeds passed\n", seeds);
+
+    constexpr int shortinputs = 20000;
+    for (int i = 0; i < shortinputs; i++)
+        check(generated(1 + random(24)));
+    // The read block's end falls anywhere in the last bytes.
+    constexpr int longinputs = 48;
+    for (int i = 0; i < longinputs; i++)
+        check(filler(textblocksize - 40 + random(48)) + generated(4 + random(8)));
+    printf("fuzzreplay: %d generated inputs passed\n", shortinputs + longinputs);
     return 0;
 }
