@@ -1,0 +1,92 @@
+# What an install puts where, and the packages CPack makes of it:
+# cpack -G DEB in a Linux build, cpack -G ZIP in the Windows one.
+include(GNUInstallDirs)
+find_program(GZIP gzip)
+
+if(WIN32)
+  # Windows has no man: the zip holds the program, the README and the
+  # manual as plain text (UTF-8, CR LF), side by side.
+  install(TARGETS qoblist RUNTIME DESTINATION .)
+  install(FILES README.md DESTINATION . RENAME README.txt)
+  if(GROFF)
+    add_custom_command(OUTPUT qoblist.txt
+      COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DIN=${QOBLIST_MAN} -DOUT=qoblist.txt
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manual-text.cmake
+      DEPENDS ${QOBLIST_MAN} cmake/manual-text.cmake
+      COMMENT "Rendering the manual as text")
+    add_custom_target(manual ALL DEPENDS qoblist.txt)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qoblist.txt DESTINATION .)
+  else()
+    message(WARNING "groff not found: the manual is left out of the Windows files")
+  endif()
+else()
+  install(TARGETS qoblist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Gzipped as Debian installs them, -n leaving the time out of the header.
+  add_custom_command(OUTPUT qoblist.1.gz
+    COMMAND ${GZIP} -9n -c ${QOBLIST_MAN} > qoblist.1.gz
+    DEPENDS ${QOBLIST_MAN}
+    COMMENT "Compressing the manual page")
+  add_custom_target(manpage ALL DEPENDS qoblist.1.gz)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qoblist.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+set(QOBLIST_MAINTAINER "qoblist developers <qoblist@invalid>"
+    CACHE STRING "The package's maintainer, NAME <MAIL>: a packager sets their own")
+
+if(NOT WIN32)
+  # The changelog, where Debian's tools look for that of a package whose
+  # version has no Debian revision (a native one), its maintainer the
+  # setting's.
+  file(READ ${QOBLIST_CHANGELOG} changelog)
+  string(REPLACE "qoblist developers <qoblist@invalid>" "${QOBLIST_MAINTAINER}" changelog
+                 "${changelog}")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/changelog "${changelog}")
+  add_custom_command(OUTPUT changelog.gz
+    COMMAND ${GZIP} -9n -c changelog > changelog.gz
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
+    COMMENT "Compressing the changelog")
+  add_custom_target(changelog ALL DEPENDS changelog.gz)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES packaging/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME qoblist)
+endif()
+
+set(CPACK_PACKAGE_NAME qoblist)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list the events of a QOB event file")
+set(CPACK_PACKAGE_DESCRIPTION
+    "qoblist reads one QOB event file, checks its syntax byte by byte and prints
+a numbered listing of its events (up to 1,024), each with its position: the
+running sum of the distances between events up to it. Malformed files are
+rejected with fixed Japanese diagnostics: Shift_JIS in pipes and files,
+UTF-8 on a terminal that reads it. Every line ends in CR LF.")
+set(CPACK_PACKAGE_CONTACT ${QOBLIST_MAINTAINER})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The architecture the program is built for, which in a cross build is not
+# the building machine's.
+set(debianarchs x86_64 amd64 AMD64 amd64 aarch64 arm64 arm64 arm64 s390x s390x i686 i386
+                i386 i386 armv7l armhf ppc64le ppc64el riscv64 riscv64)
+list(FIND debianarchs "${CMAKE_SYSTEM_PROCESSOR}" at)
+if(at GREATER_EQUAL 0 AND NOT WIN32)
+  math(EXPR at "${at} + 1")
+  list(GET debianarchs ${at} CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+endif()
+# A static program depends on nothing; a dynamic one on what
+# dpkg-shlibdeps finds it needs.
+if(NOT QOBLIST_STATIC)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+if(WIN32)
+  set(CPACK_SYSTEM_NAME win64)
+endif()
+# cpack stamps archive members with SOURCE_DATE_EPOCH's time: the one this
+# build was configured with, unless the packager sets another.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+     "  set(ENV{SOURCE_DATE_EPOCH} ${QOBLIST_SOURCE_DATE_EPOCH})\n"
+     "endif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake)
+include(CPack)
