@@ -45,7 +45,7 @@ if(NOT WIN32)
     COMMAND ${GZIP} -9n -c changelog > changelog.gz
     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
     COMMENT "Compressing the changelog")
-  add_custom_target(changelog ALL DEPENDS changelog.gz)
+  add_custom_target(debianchangelog ALL DEPENDS changelog.gz)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES packaging/lintian-overrides
