@@ -52,20 +52,6 @@ void writefile(const std::string &path, const std::string &bytes)
     ASSERT_EQ(closed, 0) << path;
 }
 
-std::string readfile(const std::string &path)
-{
-    std::string bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return bytes;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.append(buf, n);
-    fclose(f);
-    return bytes;
-}
-
 // Compares long outputs: on a difference, says where it starts and shows
 // a little of each side, instead of both whole.
 testing::AssertionResult samebytes(const std::string &got, const std::string &want)

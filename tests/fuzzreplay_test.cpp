@@ -7,6 +7,7 @@
 // in, for fuzz/run or a debugger to take up.
 //
 // Usage: fuzzreplay_test SEEDFOLDER
+#include "tests/testtext.h"
 #include "textio/textin.h"
 
 #include <cerrno>
@@ -48,20 +49,6 @@ void check(const std::string &input)
     current = &input;
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.data()), input.size());
     current = nullptr;
-}
-
-std::string readfile(const std::string &path)
-{
-    std::string bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return bytes;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.append(buf, n);
-    fclose(f);
-    return bytes;
 }
 
 // Checks every file in folder; returns how many, or -1 when it cannot be

@@ -1,6 +1,6 @@
 // What the tests expect of the program's text, made independently of it:
 // Japanese written here in UTF-8 and turned into Shift_JIS by iconv, and
-// line ends as a text stream writes them.
+// line ends as a text stream writes them; and a file's bytes to compare.
 #ifndef QOBLIST_TESTS_TESTTEXT_H
 #define QOBLIST_TESTS_TESTTEXT_H
 
@@ -8,6 +8,21 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+
+// The bytes of a file, or none when it cannot be read.
+inline std::string readfile(const std::string &path)
+{
+    std::string bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    fclose(f);
+    return bytes;
+}
 
 // Converts text by iconv from one character set to another; aborts when
 // iconv fails, since no expected text can then be made.
