@@ -63,12 +63,24 @@ static size_t towtf8(const wchar_t *w, size_t n, char *out)
 // included); returns 0 when s is no such string or does not fit.
 static int fromwtf8(const char *s, wchar_t *out, size_t room)
 {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
     size_t n = strlen(s);
-    // Each byte makes at most one unit, and one more may end the last.
-    if (n + 2 > room)
-        return 0;
+    size_t units = 0;
     wtf8decoder d = {};
-    size_t units = wtf8decode(&d, reinterpret_cast<const unsigned char *>(s), n, out);
+    // A piece at a time, so that the room is checked exactly however many
+    // bytes each unit takes.
+    constexpr size_t piece = 64;
+    while (n > 0) {
+        wchar_t part[piece + 1];
+        size_t take = n < piece ? n : piece;
+        size_t made = wtf8decode(&d, p, take, part);
+        if (units + made >= room)
+            return 0;
+        memcpy(out + units, part, made * sizeof *part);
+        units += made;
+        p += take;
+        n -= take;
+    }
     out[units] = 0;
     return !d.bad && d.more == 0;
 }
