@@ -39,14 +39,21 @@ static size_t count(const std::string &out, size_t from, const char *pair)
     return n;
 }
 
-// Loads and lists the input read in pieces of the given size; returns the
-// load's result and leaves the output in fuzzoutput().
-static int run(const uint8_t *data, size_t size, size_t piece, size_t failat, bool writesfail)
+// Sets up the file layer for the next run and starts standard output
+// afresh.
+static void startrun(const uint8_t *data, size_t size, size_t piece, size_t failat, bool writesfail)
 {
     fuzzsetinput(data, size, piece, failat, writesfail);
     textstdout.len = 0;
     textstdout.failed = 0;
     textstdout.screen = -1;
+}
+
+// Loads and lists the input read in pieces of the given size; returns the
+// load's result and leaves the output in fuzzoutput().
+static int run(const uint8_t *data, size_t size, size_t piece, size_t failat, bool writesfail)
+{
+    startrun(data, size, piece, failat, writesfail);
 
     int loaded = loadfile("input.qob");
     check(loaded == 0 || loaded == 1, "loadfile returns 1 or 0");
@@ -73,10 +80,7 @@ static int run(const uint8_t *data, size_t size, size_t piece, size_t failat, bo
 // result and leaves the output in fuzzoutput().
 static int runplain(const uint8_t *data, size_t size)
 {
-    fuzzsetinput(data, size, size + 1, 0, false);
-    textstdout.len = 0;
-    textstdout.failed = 0;
-    textstdout.screen = -1;
+    startrun(data, size, size + 1, 0, false);
     int loaded = refload(data, size);
     if (loaded == 1)
         printevents();

@@ -649,6 +649,27 @@ TEST(e2e, unreadable)
     EXPECT_EQ(r.status, 255);
 }
 
+// A file of n events, each setting a field whose name is no key, and what
+// a screen that reads UTF-8 shows for it: every message, then the listing.
+// Names of every length up to 7 put the ends of the output buffer all over
+// the texts, inside their characters too.
+golden manymessages(int n)
+{
+    golden many = {"many messages", "", "", 0};
+    std::string listing;
+    for (int i = 1; i <= n; i++) {
+        std::string name(static_cast<size_t>(1 + i % 7), 'X');
+        many.input += "^" + name + "%1\n";
+        many.expected += undefined(name, form::utf8);
+        char line[128];
+        snprintf(line, sizeof line,
+                 "%4d : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n", i);
+        listing += line;
+    }
+    many.expected += listing;
+    return many;
+}
+
 // A file whose messages show each kind of inserted piece: a Shift_JIS name
 // from the file, then a lone Shift_JIS lead byte in a value.
 const std::string sjisnames = "^\x82\xa0%1\n^I%1\x82\n";
@@ -662,17 +683,7 @@ TEST(e2e, screen)
         GTEST_SKIP() << "a Windows console is checked by e2e.console";
     std::vector<std::string> utf8 = {"LC_ALL=C.UTF-8"};
     const std::string d1 = "   1 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
-    std::string many, manyshown, listing;
-    for (int n = 1; n <= 1000; n++) {
-        // Names of every length up to 7 put the buffer's ends all over the
-        // texts.
-        std::string name(static_cast<size_t>(1 + n % 7), 'X');
-        many += "^" + name + "%1\n";
-        manyshown += undefined(name, form::utf8);
-        char line[128];
-        snprintf(line, sizeof line, "%4d%s", n, d1.c_str() + 4);
-        listing += line;
-    }
+    const golden many = manymessages(1000);
     struct {
         const char *what;
         std::string input;
@@ -685,7 +696,7 @@ TEST(e2e, screen)
         {"a UTF-8 name", "^名前%1\n", utf8, undefined("名前", form::utf8) + d1, 0},
         {"the format messages", "x\n", utf8, formaterror(form::utf8), 255},
         {"the capacity message", repeat("^I%1\n", 1025), utf8, capacityerror(form::utf8), 255},
-        {"messages across buffers, then the listing", many, utf8, manyshown + listing, 0},
+        {"messages across buffers, then the listing", many.input, utf8, many.expected, 0},
         {"a listing alone is the same everywhere", "^I%0\n", utf8, d1, 0},
         {"LC_ALL first",
          sjisnames,
@@ -767,25 +778,14 @@ TEST(e2e, console)
     EXPECT_EQ(r.out, crlf(openfailure("テストx.qob", form::utf8)));
     EXPECT_EQ(r.status, 255);
 
-    // Enough messages to fill the buffer more than once, names of every
-    // length up to 7 so that its ends fall inside characters; then a
-    // listing, in order.
-    std::string many, shown;
-    for (int n = 1; n <= 600; n++) {
-        std::string name(static_cast<size_t>(1 + n % 7), 'X');
-        many += "^" + name + "%1\n";
-        shown += undefined(name, form::utf8);
-    }
-    writefile(workdir + "/in.qob", many + "^I%7\n");
+    // Enough messages to fill the buffer more than once, then a listing
+    // whose last event has a value of its own, in order.
+    const golden many = manymessages(600);
+    writefile(workdir + "/in.qob", many.input + "^I%7\n");
     r = run({"in.qob"}, how);
-    std::string listing;
-    for (int n = 1; n <= 601; n++) {
-        char line[128];
-        snprintf(line, sizeof line, "%4d : [pos:%5d] ^I%4d ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n",
-                 n, n == 601 ? 7 : 0, n == 601 ? 7 : 0);
-        listing += line;
-    }
-    EXPECT_TRUE(samebytes(r.out, crlf(shown + listing)));
+    EXPECT_TRUE(samebytes(
+        r.out,
+        crlf(many.expected + " 601 : [pos:    7] ^I   7 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n")));
     EXPECT_EQ(r.status, 0);
 
     // Code page 932 reads the name as Japanese; a lone lead byte is the
