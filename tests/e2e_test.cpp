@@ -144,19 +144,27 @@ constexpr unsigned runlimit = 60;
 result runonce(const std::vector<std::string> &args, const setup &how);
 
 // Runs the program with args in workdir. Under Wine a run now and then
-// never reaches the program: its client loses the connection to the Wine
-// server and says so on standard error. Such a run is made again.
+// never reaches the program. Either its client loses the connection to the
+// Wine server and says so on standard error, or Wine gives up without a
+// word and status 1, which the program itself never returns (it ends with
+// 0 or 255, and a crash ends with the exception's own code). Such a run is
+// made again; a fault of the program fails every time.
 bool dropped(const result &r)
 {
-    return windows() && (r.err.starts_with("wine client error") ||
-                         r.out.find("wine client error") != std::string::npos);
+    if (!windows())
+        return false;
+    if (r.err.starts_with("wine client error") ||
+        r.out.find("wine client error") != std::string::npos)
+        return true;
+    return r.status == 1 && r.out.empty() && r.err.empty();
 }
 
 result run(const std::vector<std::string> &args, const setup &how = {})
 {
     result r = runonce(args, how);
     for (int again = 0; again < 3 && dropped(r); again++) {
-        fprintf(stderr, "e2e: Wine dropped a run (%s); it is made again\n", r.err.c_str());
+        fprintf(stderr, "e2e: Wine dropped a run (status %d, \"%s\"); it is made again\n", r.status,
+                r.err.c_str());
         r = runonce(args, how);
     }
     return r;
@@ -839,6 +847,13 @@ TEST(e2e, writetakingnothing)
 
 int main(int argc, char **argv)
 {
+    // Started with no standard input at all, the runner would hand that
+    // slot to the first file it opens, and tools it starts (localedef's
+    // gzip) would fail on it: it gets /dev/null instead.
+    if (fcntl(0, F_GETFD) < 0 && open("/dev/null", O_RDONLY) != 0) {
+        perror("/dev/null");
+        return 2;
+    }
     testing::InitGoogleTest(&argc, argv);
     if (argc < 2) {
         fprintf(stderr, "usage: %s [gtest flags] COMMAND...\n", argv[0]);
