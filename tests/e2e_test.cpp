@@ -692,6 +692,11 @@ TEST(e2e, screen)
     std::vector<std::string> utf8 = {"LC_ALL=C.UTF-8"};
     const std::string d1 = "   1 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
     const golden many = manymessages(1000);
+    // What sjisnames gives: the texts as UTF-8 around the raw bytes, or
+    // every byte as it is.
+    const std::string utf8shown =
+        undefined("\x82\xa0", form::utf8) + valueerror("\x82", form::utf8);
+    const std::string rawshown = undefined("\x82\xa0") + valueerror("\x82");
     struct {
         const char *what;
         std::string input;
@@ -699,35 +704,22 @@ TEST(e2e, screen)
         std::string expected; // before crlf()
         int status;
     } cases[] = {
-        {"names and bytes from the file stay raw", sjisnames, utf8,
-         undefined("\x82\xa0", form::utf8) + valueerror("\x82", form::utf8), 255},
+        {"names and bytes from the file stay raw", sjisnames, utf8, utf8shown, 255},
         {"a UTF-8 name", "^名前%1\n", utf8, undefined("名前", form::utf8) + d1, 0},
         {"the format messages", "x\n", utf8, formaterror(form::utf8), 255},
         {"the capacity message", repeat("^I%1\n", 1025), utf8, capacityerror(form::utf8), 255},
         {"messages across buffers, then the listing", many.input, utf8, many.expected, 0},
         {"a listing alone is the same everywhere", "^I%0\n", utf8, d1, 0},
-        {"LC_ALL first",
-         sjisnames,
-         {"LC_ALL=C.UTF-8", "LANG=C"},
-         undefined("\x82\xa0", form::utf8) + valueerror("\x82", form::utf8),
-         255},
+        {"LC_ALL first", sjisnames, {"LC_ALL=C.UTF-8", "LANG=C"}, utf8shown, 255},
         {"LC_CTYPE when LC_ALL is empty",
          sjisnames,
          {"LC_ALL=", "LC_CTYPE=ja_JP.utf8", "LANG=C"},
-         undefined("\x82\xa0", form::utf8) + valueerror("\x82", form::utf8),
+         utf8shown,
          255},
-        {"no locale", sjisnames, {}, undefined("\x82\xa0") + valueerror("\x82"), 255},
-        {"the C locale", sjisnames, {"LANG=C"}, undefined("\x82\xa0") + valueerror("\x82"), 255},
-        {"a locale that reads EUC",
-         sjisnames,
-         {"LC_ALL=ja_JP.eucJP"},
-         undefined("\x82\xa0") + valueerror("\x82"),
-         255},
-        {"LC_ALL over LANG",
-         sjisnames,
-         {"LANG=ja_JP.UTF-8", "LC_ALL=C"},
-         undefined("\x82\xa0") + valueerror("\x82"),
-         255},
+        {"no locale", sjisnames, {}, rawshown, 255},
+        {"the C locale", sjisnames, {"LANG=C"}, rawshown, 255},
+        {"a locale that reads EUC", sjisnames, {"LC_ALL=ja_JP.eucJP"}, rawshown, 255},
+        {"LC_ALL over LANG", sjisnames, {"LANG=ja_JP.UTF-8", "LC_ALL=C"}, rawshown, 255},
     };
     setup how;
     how.screen = true;
