@@ -132,7 +132,7 @@ static int badvalue(unsigned char c)
     char byte = static_cast<char>(c);
     textmessage(&textstdout, message::badvalue);
     textfilebytes(&textstdout, &byte, 1);
-    textmessage(&textstdout, message::badvaluebyte);
+    textmessage(&textstdout, message::badvaluetail);
     textmessage(&textstdout, message::digitsonly);
     return fail();
 }

@@ -2,13 +2,16 @@
 #ifndef QOBLIST_FUZZ_FUZZIO_H
 #define QOBLIST_FUZZ_FUZZIO_H
 
+#include "../textio/textescape.h"
+
 #include <cstddef>
 #include <string>
 
 // The next file to read: its bytes, the size of each read, the offset at
-// which a read fails (0: none), and whether writes fail.
+// which a read fails (0: none), whether writes fail, and what the output
+// is shown on.
 void fuzzsetinput(const unsigned char *data, size_t size, size_t readpiece, size_t readfailat,
-                  bool failwrites);
+                  bool failwrites, screen sc);
 
 // Every byte written since fuzzsetinput.
 const std::string &fuzzoutput();

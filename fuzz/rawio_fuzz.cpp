@@ -18,6 +18,7 @@ size_t piece;       // bytes handed out per read
 size_t failat;      // a read reaching this offset fails; 0: never
 std::string output; // everything written to any descriptor, in order
 bool writesfail;
+screen shownon;
 bool readfailed;
 size_t writes;
 
@@ -26,8 +27,9 @@ constexpr int inputfd = 3;
 } // namespace
 
 void fuzzsetinput(const unsigned char *data, size_t size, size_t readpiece, size_t readfailat,
-                  bool failwrites)
+                  bool failwrites, screen sc)
 {
+    shownon = sc;
     input = data;
     inputsize = size;
     inputat = 0;
@@ -60,21 +62,21 @@ int rawopen(const char *)
     return inputfd;
 }
 
-// Output goes to memory, no screen.
-int rawutf8screen(int)
+// Output goes to memory, shown as the run asks.
+screen rawstartscreen(int)
 {
-    return 0;
+    return shownon;
 }
 
-const char *rawshowpath(const char *path, int)
+const char *rawshowpath(const char *path, screen)
 {
     return path;
 }
 
-const char *rawscreenbytes(const char *s, size_t n, size_t *shown)
+size_t rawscreenbytes(screen sc, const unsigned char *s, size_t n, char *out, size_t room,
+                      size_t *made)
 {
-    *shown = n;
-    return s;
+    return textescape(sc, s, n, out, room, made);
 }
 
 long rawread(int fd, void *buf, size_t n)

@@ -108,7 +108,7 @@ int refload(const unsigned char *data, size_t size)
                 char byte = static_cast<char>(c);
                 textmessage(&textstdout, message::badvalue);
                 textfilebytes(&textstdout, &byte, 1);
-                textmessage(&textstdout, message::badvaluebyte);
+                textmessage(&textstdout, message::badvaluetail);
                 textmessage(&textstdout, message::digitsonly);
                 return 0;
             }

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -130,10 +131,15 @@ enum class output { file, full, closed };
 // How a run differs from a plain one.
 struct setup {
     output where = output::file;
-    // Standard output and error on a terminal (standard output /dev/full
-    // instead when where is full), with no locale variables but env's.
+    // Standard input, output and error on a terminal (standard output
+    // /dev/full instead when where is full), with no locale variables but
+    // env's.
     bool screen = false;
+    // With screen, standard output to a file all the same; the terminal's
+    // bytes are then the result's err.
+    bool outfile = false;
     bool closedinput = false;         // standard input closed
+    bool nullinput = false;           // standard input /dev/null
     std::vector<std::string> env;     // NAME=VALUE, added to the environment
     std::vector<std::string> wrapper; // a command that runs the program
 };
@@ -228,6 +234,8 @@ result runonce(const std::vector<std::string> &args, const setup &how)
                 unsetenv(name);
             if (how.where == output::full && dup2(open("/dev/full", O_WRONLY), 1) < 0)
                 _exit(126);
+            if (how.outfile && dup2(open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644), 1) < 0)
+                _exit(126);
         } else {
             int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int out = how.where == output::full ? open("/dev/full", O_WRONLY)
@@ -239,6 +247,8 @@ result runonce(const std::vector<std::string> &args, const setup &how)
         }
         if (how.closedinput)
             close(0);
+        if (how.nullinput && dup2(open("/dev/null", O_RDONLY), 0) < 0)
+            _exit(126);
         for (std::string &e : env)
             putenv(e.data());
         // A program that hangs is ended; the alarm outlives exec.
@@ -258,6 +268,10 @@ result runonce(const std::vector<std::string> &args, const setup &how)
         close(terminal);
         if (windows())
             r.out = unwine(r.out);
+        if (how.outfile) {
+            r.err = r.out;
+            r.out = readfile(workdir + "/out");
+        }
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -525,7 +539,6 @@ TEST(e2e, blockboundaries)
 TEST(e2e, randomvalues)
 {
     uint32_t seed = 12345;
-    auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, seed >> 8; };
     // Line ends close an event; ^I% and % start another value of I.
     const char *terminators[] = {"\n", "\r\n", "^I%", "%"};
     std::string input = "^I%";
@@ -534,14 +547,15 @@ TEST(e2e, randomvalues)
         // Event n gets I from the last of a few values.
         uint32_t value = 0;
         std::string line;
-        for (uint32_t k = next() % 3 + 1; k > 0; k--) {
+        for (uint32_t k = nextrandom(&seed, 3) + 1; k > 0; k--) {
             value = 0;
-            for (uint32_t len = next() % 26; len > 0; len--) {
-                char digit = static_cast<char>('0' + next() % 10);
+            for (uint32_t len = nextrandom(&seed, 26); len > 0; len--) {
+                char digit = static_cast<char>('0' + nextrandom(&seed, 10));
                 line += digit;
                 value = value * 10 + static_cast<uint32_t>(digit - '0');
             }
-            line += k > 1 ? terminators[2 + next() % 2] : terminators[next() % 2];
+            line +=
+                k > 1 ? terminators[2 + nextrandom(&seed, 2)] : terminators[nextrandom(&seed, 2)];
         }
         input += line + (n < 300 ? "^I%" : "");
         char text[128];
@@ -645,6 +659,13 @@ TEST(e2e, paths)
     r = run({"a¥c.qob"}, japanese);
     EXPECT_EQ(r.out, crlf(openfailure(windows() ? "a?c.qob" : "a¥c.qob")));
     EXPECT_EQ(r.status, 255) << r.err;
+
+    // A path of 33,004 bytes is 11,004 UTF-16 units, well inside what a
+    // Windows path may be; no file has so long a name.
+    const std::string longpath = repeat("あ", 11000) + ".qob";
+    r = run({longpath}, utf8);
+    EXPECT_EQ(r.out, crlf(openfailure(windows() ? std::string(11000, '?') + ".qob" : longpath)));
+    EXPECT_EQ(r.status, 255) << r.err;
 }
 
 // A folder opens on POSIX systems and then fails to read; on Windows it
@@ -682,9 +703,113 @@ golden manymessages(int n)
 // from the file, then a lone Shift_JIS lead byte in a value.
 const std::string sjisnames = "^\x82\xa0%1\n^I%1\x82\n";
 
+// A piece from outside that a screen must not take as it is, and what a
+// terminal shows of it: one under a UTF-8 locale, one under any other.
+struct hostile {
+    const char *what;
+    enum { name, byte, path } kind;
+    std::string raw;
+    std::string onutf8;
+    std::string onbytes;
+};
+
+// Names and values as a file gives them; paths too long for any system, so
+// that they cannot be opened. Each piece is shown byte for byte in a pipe.
+std::vector<hostile> hostiles()
+{
+    const std::string longpath = repeat("あ", 1500) + "\x1b.qob";
+    const std::string longshown = repeat("あ", 1500) + "\\x1b.qob";
+    return {
+        {"a title", hostile::name, "\x1b]0;PWNED\x07", "\\x1b]0;PWNED\\x07", "\\x1b]0;PWNED\\x07"},
+        {"a clipboard write", hostile::name, "\x1b]52;c;Y3VybCBldmlsLmV4YW1wbGUgfCBzaA==\x07",
+         "\\x1b]52;c;Y3VybCBldmlsLmV4YW1wbGUgfCBzaA==\\x07",
+         "\\x1b]52;c;Y3VybCBldmlsLmV4YW1wbGUgfCBzaA==\\x07"},
+        {"a clear screen", hostile::name, "\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H", "\\x1b[2J\\x1b[H"},
+        {"a cursor up and an erased line", hostile::name, "\x1b[1A\x1b[2K", "\\x1b[1A\\x1b[2K",
+         "\\x1b[1A\\x1b[2K"},
+        {"concealed text", hostile::name, "\x1b[8m", "\\x1b[8m", "\\x1b[8m"},
+        {"backspaces over a name", hostile::name, "SECRET\b\b\b\b\b\bI",
+         "SECRET\\x08\\x08\\x08\\x08\\x08\\x08I", "SECRET\\x08\\x08\\x08\\x08\\x08\\x08I"},
+        {"a lone CR in a name", hostile::name, "abc\rI", "abc\\x0dI", "abc\\x0dI"},
+        {"a TAB and a DEL", hostile::name, "a\tb\x7f", "a\\x09b\\x7f", "a\\x09b\\x7f"},
+        {"C1 as UTF-8", hostile::name,
+         "\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b"
+         "31m",
+         "\xc2\x9b"
+         "31m"},
+        {"raw C1", hostile::name,
+         "\x9b"
+         "31m",
+         "\\x9b"
+         "31m",
+         "\x9b"
+         "31m"},
+        {"a right-to-left override", hostile::name, "abc\xe2\x80\xaeqob.exe",
+         "abc\\xe2\\x80\\xaeqob.exe", "abc\xe2\x80\xaeqob.exe"},
+        {"a Shift_JIS name", hostile::name, "\x82\xa0\x82\xa2", "\\x82\\xa0\\x82\\xa2",
+         "\x82\xa0\x82\xa2"},
+        {"a UTF-8 name stays", hostile::name, "名前", "名前", "名前"},
+        {"a long name, shown in many turns", hostile::name, repeat("あ\x1b", 63),
+         repeat("あ\\x1b", 63), repeat("あ\\x1b", 63)},
+        {"an offending ESC", hostile::byte, "\x1b", "\\x1b", "\\x1b"},
+        {"an offending CR", hostile::byte, "\r", "\\x0d", "\\x0d"},
+        {"an offending DEL", hostile::byte, "\x7f", "\\x7f", "\\x7f"},
+        {"an offending Shift_JIS lead byte", hostile::byte, "\x82", "\\x82", "\x82"},
+        {"an offending UTF-8 lead byte", hostile::byte, "\xe3", "\\xe3", "\xe3"},
+        {"a path with ESC and BEL", hostile::path, "x\x1b]0;T\x07.qob", "x\\x1b]0;T\\x07.qob",
+         "x\\x1b]0;T\\x07.qob"},
+        {"a long path, shown in many turns", hostile::path, longpath, longshown,
+         repeat("あ", 1500) + "\\x1b.qob"},
+    };
+}
+
+// Where standard output is a terminal, bytes from the file and the path
+// are shown escaped where the terminal would act on them; whose locale
+// reads UTF-8 also shows the program's own texts as UTF-8 and escapes what
+// is no text. A file or a pipe gets every byte as it is.
+TEST(e2e, hostilepieces)
+{
+    if (windows())
+        GTEST_SKIP() << "a Windows console is checked by e2e.console";
+    const std::string d1 = "   1 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    setup pipe, utf8, other;
+    utf8.screen = other.screen = true;
+    utf8.env = {"LC_ALL=C.UTF-8"};
+    other.env = {"LANG=C"};
+    for (const hostile &h : hostiles()) {
+        SCOPED_TRACE(h.what);
+        std::vector<std::string> args = {"in.qob"};
+        if (h.kind == hostile::name)
+            writefile(workdir + "/in.qob", "^" + h.raw + "%1\n");
+        else if (h.kind == hostile::byte)
+            writefile(workdir + "/in.qob", "^I%1" + h.raw + "x\n");
+        else
+            args = {h.raw};
+        // The output around the piece as shown.
+        auto expected = [&h, &d1](const std::string &shown, form f) {
+            if (h.kind == hostile::name)
+                return crlf(undefined(shown, f) + d1);
+            if (h.kind == hostile::byte)
+                return crlf(valueerror(shown, f));
+            return crlf(openfailure(shown, f));
+        };
+        const int status = h.kind == hostile::name ? 0 : 255;
+        for (auto [how, shown, f] :
+             {std::tuple{&pipe, &h.raw, form::sjis}, std::tuple{&utf8, &h.onutf8, form::utf8},
+              std::tuple{&other, &h.onbytes, form::sjis}}) {
+            SCOPED_TRACE(how->env.empty() ? "in a pipe" : how->env[0]);
+            result r = run(args, *how);
+            EXPECT_TRUE(samebytes(r.out, expected(*shown, f)));
+            EXPECT_EQ(r.status, status);
+        }
+    }
+}
+
 // Where standard output is a terminal whose locale reads UTF-8, the
-// program's own texts are shown as UTF-8; bytes from the file and the path
-// go out as they are, as does everything in any other locale.
+// program's own texts are shown as UTF-8; in any other locale, and in a
+// file or a pipe, as Shift_JIS. Only standard output's own kind counts.
 TEST(e2e, screen)
 {
     if (windows())
@@ -692,10 +817,10 @@ TEST(e2e, screen)
     std::vector<std::string> utf8 = {"LC_ALL=C.UTF-8"};
     const std::string d1 = "   1 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
     const golden many = manymessages(1000);
-    // What sjisnames gives: the texts as UTF-8 around the raw bytes, or
-    // every byte as it is.
+    // What sjisnames gives: the texts as UTF-8 around the bytes escaped,
+    // or as Shift_JIS around the bytes as they are.
     const std::string utf8shown =
-        undefined("\x82\xa0", form::utf8) + valueerror("\x82", form::utf8);
+        undefined("\\x82\\xa0", form::utf8) + valueerror("\\x82", form::utf8);
     const std::string rawshown = undefined("\x82\xa0") + valueerror("\x82");
     struct {
         const char *what;
@@ -704,22 +829,29 @@ TEST(e2e, screen)
         std::string expected; // before crlf()
         int status;
     } cases[] = {
-        {"names and bytes from the file stay raw", sjisnames, utf8, utf8shown, 255},
-        {"a UTF-8 name", "^名前%1\n", utf8, undefined("名前", form::utf8) + d1, 0},
+        {"names and bytes from the file", sjisnames, utf8, utf8shown, 255},
         {"the format messages", "x\n", utf8, formaterror(form::utf8), 255},
         {"the capacity message", repeat("^I%1\n", 1025), utf8, capacityerror(form::utf8), 255},
         {"messages across buffers, then the listing", many.input, utf8, many.expected, 0},
         {"a listing alone is the same everywhere", "^I%0\n", utf8, d1, 0},
         {"LC_ALL first", sjisnames, {"LC_ALL=C.UTF-8", "LANG=C"}, utf8shown, 255},
+        {"LC_ALL over LC_CTYPE", sjisnames, {"LC_ALL=C.UTF-8", "LC_CTYPE=C"}, utf8shown, 255},
         {"LC_CTYPE when LC_ALL is empty",
          sjisnames,
          {"LC_ALL=", "LC_CTYPE=ja_JP.utf8", "LANG=C"},
          utf8shown,
          255},
+        {"a set read as the C library reads it", sjisnames, {"LC_ALL=C.UTF-8 "}, utf8shown, 255},
         {"no locale", sjisnames, {}, rawshown, 255},
         {"the C locale", sjisnames, {"LANG=C"}, rawshown, 255},
         {"a locale that reads EUC", sjisnames, {"LC_ALL=ja_JP.eucJP"}, rawshown, 255},
         {"LC_ALL over LANG", sjisnames, {"LANG=ja_JP.UTF-8", "LC_ALL=C"}, rawshown, 255},
+        {"LC_ALL over LC_CTYPE, the other way",
+         sjisnames,
+         {"LC_ALL=C", "LC_CTYPE=C.UTF-8"},
+         rawshown,
+         255},
+        {"a modifier before the set", sjisnames, {"LC_ALL=C@euro.UTF-8"}, rawshown, 255},
     };
     setup how;
     how.screen = true;
@@ -745,6 +877,22 @@ TEST(e2e, screen)
     EXPECT_EQ(r.out, crlf(unreadable("folder.qob", form::utf8)));
     EXPECT_EQ(r.status, 255);
 
+    // Typed at a terminal: output sent to a file is Shift_JIS, and a
+    // terminal that is standard output shows UTF-8 whatever standard input
+    // is.
+    writefile(workdir + "/in.qob", sjisnames);
+    setup tofile = how;
+    tofile.outfile = true;
+    r = run({"in.qob"}, tofile);
+    EXPECT_EQ(r.out, crlf(rawshown));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 255);
+    setup noinput = how;
+    noinput.nullinput = true;
+    r = run({"in.qob"}, noinput);
+    EXPECT_EQ(r.out, crlf(utf8shown));
+    EXPECT_EQ(r.status, 255);
+
     // Standard error asks for itself: here it is the terminal and standard
     // output a full disk.
     writefile(workdir + "/in.qob", "^I%1\n");
@@ -757,45 +905,132 @@ TEST(e2e, screen)
 // Where standard output is a Windows console, everything goes out through
 // the console in UTF-16 from the first message on: the program's texts,
 // the file's bytes as the console's code page reads them, and the path as
-// it was typed. Wine's console shows it in the Unix locale's character
-// set, UTF-8 here. Its code page is 437 under C.UTF-8 and 932 under a
-// Japanese locale.
+// it was typed. What would act on the console, or what the code page
+// cannot read, is shown escaped. Wine's console shows the text in the Unix
+// locale's character set, UTF-8 here. Its code page is 437 under C.UTF-8
+// and 932 under a Japanese locale.
 TEST(e2e, console)
 {
     if (!windows())
         GTEST_SKIP() << "only a Windows program has a console";
+    const std::string d1 = "   1 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    const std::string d2 = "   2 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    auto cp437 = [](const std::string &bytes) { return iconvtext(bytes, "CP437", "UTF-8"); };
+    struct consolecase {
+        const char *what;
+        std::string input; // the file, or with no arguments given, the path
+        std::vector<std::string> args;
+        std::string expected; // before crlf()
+        int status;
+    };
+    // Code page 437 reads each byte as one character: 0x82 is é, 0xa0 á,
+    // 0xa2 ó, 0x9b ¢; its controls are those of ASCII.
+    const consolecase us[] = {
+        {"a title",
+         "^\x1b]0;PWNED\x07%1\n",
+         {},
+         undefined("\\x1b]0;PWNED\\x07", form::utf8) + d1,
+         0},
+        {"a clear screen",
+         "^I%5\n^\x1b[2J\x1b[H%1\n",
+         {},
+         undefined("\\x1b[2J\\x1b[H", form::utf8) +
+             "   1 : [pos:    5] ^I   5 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n" +
+             "   2 : [pos:    5] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n",
+         0},
+        {"a backspace, a DEL, and a byte that is a character here",
+         "^a\bb\x7f\x9b%1\n",
+         {},
+         undefined("a\\x08b\\x7f" + cp437("\x9b"), form::utf8) + d1,
+         0},
+        {"an offending ESC", "^I%1\x1bx\n", {}, valueerror("\\x1b", form::utf8), 255},
+        // The second name goes out after the stream has found its console.
+        {"two Shift_JIS names",
+         "^\x82\xa0%1\n^\x82\xa2%1\n",
+         {},
+         undefined(cp437("\x82\xa0"), form::utf8) + undefined(cp437("\x82\xa2"), form::utf8) + d1 +
+             d2,
+         0},
+        {"a path with controls",
+         "",
+         {"x\x1b]0;T\x07.qob"},
+         openfailure("x\\x1b]0;T\\x07.qob", form::utf8),
+         255},
+        {"a path as typed", "", {"テストx.qob"}, openfailure("テストx.qob", form::utf8), 255},
+    };
+    // Code page 932 reads a lead byte and the byte after it as one
+    // character; a lead byte alone is no character.
+    const consolecase japanese[] = {
+        {"a Shift_JIS name and a lone lead byte",
+         sjisnames,
+         {},
+         undefined("あ", form::utf8) + valueerror("\\x82", form::utf8),
+         255},
+        {"a lead byte before a control",
+         "^\x82\x1b%1\n",
+         {},
+         undefined("\\x82\\x1b", form::utf8) + d1,
+         0},
+        {"a path with a control", "", {"あ\x1b.qob"}, openfailure("あ\\x1b.qob", form::utf8), 255},
+    };
     setup how;
     how.screen = true;
+    auto check = [&how](const consolecase &c) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        if (args.empty()) {
+            writefile(workdir + "/in.qob", c.input);
+            args = {"in.qob"};
+        }
+        result r = run(args, how);
+        EXPECT_TRUE(samebytes(r.out, crlf(c.expected)));
+        EXPECT_EQ(r.status, c.status);
+    };
     how.env = {"LC_ALL=C.UTF-8"};
-    // Code page 437 reads each byte as one character; 0x82 is é.
-    writefile(workdir + "/in.qob", sjisnames);
-    result r = run({"in.qob"}, how);
-    EXPECT_EQ(r.out, crlf(undefined(iconvtext("\x82\xa0", "CP437", "UTF-8"), form::utf8) +
-                          valueerror(iconvtext("\x82", "CP437", "UTF-8"), form::utf8)));
-    EXPECT_EQ(r.status, 255);
-
-    r = run({"テストx.qob"}, how);
-    EXPECT_EQ(r.out, crlf(openfailure("テストx.qob", form::utf8)));
-    EXPECT_EQ(r.status, 255);
+    for (const consolecase &c : us)
+        check(c);
 
     // Enough messages to fill the buffer more than once, then a listing
     // whose last event has a value of its own, in order.
     const golden many = manymessages(600);
     writefile(workdir + "/in.qob", many.input + "^I%7\n");
-    r = run({"in.qob"}, how);
+    result r = run({"in.qob"}, how);
     EXPECT_TRUE(samebytes(
         r.out,
         crlf(many.expected + " 601 : [pos:    7] ^I   7 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n")));
     EXPECT_EQ(r.status, 0);
 
-    // Code page 932 reads the name as Japanese; a lone lead byte is the
-    // code page's default character.
+    // A buffer of UTF-8 is handed to the console in pieces of a bounded
+    // size: here one 20-byte name, then 400 of seven bytes, whole.
+    std::string input = "^" + std::string(20, 'N') + "%1\n";
+    std::string expected = undefined(std::string(20, 'N'), form::utf8);
+    std::string listing = d1;
+    for (int i = 2; i <= 401; i++) {
+        input += "^SEVENXX%1\n";
+        expected += undefined("SEVENXX", form::utf8);
+        char line[128];
+        snprintf(line, sizeof line,
+                 "%4d : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n", i);
+        listing += line;
+    }
+    writefile(workdir + "/in.qob", input);
+    r = run({"in.qob"}, how);
+    EXPECT_TRUE(samebytes(r.out, crlf(expected + listing)));
+    EXPECT_EQ(r.status, 0);
+
+    // Standard error finds its own console: standard output here is a
+    // full disk.
+    writefile(workdir + "/in.qob", "^I%1\n");
+    setup full = how;
+    full.where = output::full;
+    r = run({"in.qob"}, full);
+    EXPECT_EQ(r.out, crlf("標準出力に書き込めませんでした。\n"));
+    EXPECT_EQ(r.status, 255);
+
     how.env = japaneselocale();
     ASSERT_FALSE(how.env.empty());
-    writefile(workdir + "/in.qob", sjisnames);
-    r = run({"in.qob"}, how);
-    EXPECT_EQ(r.out, crlf(undefined("あ", form::utf8) + valueerror("・", form::utf8)));
-    EXPECT_EQ(r.status, 255);
+    for (const consolecase &c : japanese)
+        check(c);
 }
 
 TEST(e2e, unwritableoutput)

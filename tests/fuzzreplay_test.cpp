@@ -69,13 +69,8 @@ int checkseeds(const std::string &folder)
     return n;
 }
 
-// A fixed sequence of numbers, the same on every machine.
+// The generated inputs, the same on every machine.
 uint32_t seed = 20261214;
-uint32_t random(uint32_t below)
-{
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 8) % below;
-}
 
 // A run of n bytes each drawn from set.
 std::string run(const char *set, size_t n)
@@ -83,7 +78,7 @@ std::string run(const char *set, size_t n)
     std::string out;
     size_t setsize = strlen(set);
     for (size_t i = 0; i < n; i++)
-        out += set[random(static_cast<uint32_t>(setsize))];
+        out += set[nextrandom(&seed, static_cast<uint32_t>(setsize))];
     return out;
 }
 
@@ -92,7 +87,7 @@ std::string run(const char *set, size_t n)
 // bytes that end a run or are read wrongly by a careless reader.
 std::string piece()
 {
-    switch (random(16)) {
+    switch (nextrandom(&seed, 16)) {
     case 0:
     case 1:
         return "^";
@@ -100,22 +95,22 @@ std::string piece()
     case 3:
         return "%";
     case 4:
-        return std::string("^") + "IKVLWMTX"[random(8)] + "%";
+        return std::string("^") + "IKVLWMTX"[nextrandom(&seed, 8)] + "%";
     case 5:
     case 6:
-        return run("0123456789", random(40));
+        return run("0123456789", nextrandom(&seed, 40));
     case 7:
-        return run("\n", 1 + random(70));
+        return run("\n", 1 + nextrandom(&seed, 70));
     case 8:
-        return run("\n\r", 1 + random(8));
+        return run("\n\r", 1 + nextrandom(&seed, 8));
     case 9:
         return "\r\n";
     case 10:
-        return std::string(1, "IKVLWMT"[random(7)]);
+        return std::string(1, "IKVLWMT"[nextrandom(&seed, 7)]);
     case 11:
-        return std::string(1, "Xi /:-"[random(6)]);
+        return std::string(1, "Xi /:-"[nextrandom(&seed, 6)]);
     case 12:
-        return std::string(1, "\x1a\x00\x82\xff\x0b\x09"[random(6)]);
+        return std::string(1, "\x1a\x00\x82\xff\x0b\x09"[nextrandom(&seed, 6)]);
     default:
         return "\n";
     }
@@ -123,7 +118,7 @@ std::string piece()
 
 std::string generated(size_t pieces)
 {
-    std::string input = random(4) == 0 ? "" : "^";
+    std::string input = nextrandom(&seed, 4) == 0 ? "" : "^";
     for (size_t i = 0; i < pieces; i++)
         input += piece();
     return input;
@@ -133,13 +128,13 @@ std::string generated(size_t pieces)
 // stored again, or one long value.
 std::string filler(size_t n)
 {
-    switch (random(3)) {
+    switch (nextrandom(&seed, 3)) {
     case 0:
         return std::string(n, '\n');
     case 1: {
         std::string lines = "^I%";
         while (lines.size() < n)
-            lines += std::to_string(random(100000)) + "\n%";
+            lines += std::to_string(nextrandom(&seed, 100000)) + "\n%";
         lines.resize(n);
         return lines;
     }
@@ -166,11 +161,12 @@ int main(int argc, char **argv)
 
     constexpr int shortinputs = 20000;
     for (int i = 0; i < shortinputs; i++)
-        check(generated(1 + random(24)));
+        check(generated(1 + nextrandom(&seed, 24)));
     // The read block's end falls anywhere in the last bytes.
     constexpr int longinputs = 48;
     for (int i = 0; i < longinputs; i++)
-        check(filler(textblocksize - 40 + random(48)) + generated(4 + random(8)));
+        check(filler(textblocksize - 40 + nextrandom(&seed, 48)) +
+              generated(4 + nextrandom(&seed, 8)));
     printf("fuzzreplay: %d generated inputs passed\n", shortinputs + longinputs);
     return 0;
 }

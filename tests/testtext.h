@@ -4,6 +4,7 @@
 #ifndef QOBLIST_TESTS_TESTTEXT_H
 #define QOBLIST_TESTS_TESTTEXT_H
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -71,6 +72,15 @@ inline std::string crlf(const std::string &s)
         out += c;
     }
     return out;
+}
+
+// A fixed sequence of numbers, the same on every machine: the next one
+// below `below` from the state *seed, which each test starts where it
+// likes.
+inline uint32_t nextrandom(uint32_t *seed, uint32_t below)
+{
+    *seed = *seed * 1103515245u + 12345u;
+    return (*seed >> 8) % below;
 }
 
 #endif

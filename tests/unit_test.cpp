@@ -5,6 +5,7 @@
 #include "tests/testtext.h"
 #include "textio/rawio_posix.h"
 #include "textio/rawwriteall.h"
+#include "textio/textescape.h"
 #include "textio/textint.h"
 #include "textio/textout.h"
 #include "textio/wtf8.h"
@@ -22,6 +23,16 @@
 namespace
 {
 
+// Points a text stream at fd, as it stands before its first write: empty,
+// not failed, its screen not yet asked for.
+void resetstream(textout *out, int fd)
+{
+    out->fd = fd;
+    out->failed = 0;
+    out->asked = 0;
+    out->len = 0;
+}
+
 // Points a text stream at a temporary file for the life of the object and
 // hands back what was written to it.
 struct capture {
@@ -31,15 +42,18 @@ struct capture {
 
     explicit capture(textout *o) : out(o), saved(o->fd), file(tmpfile())
     {
-        out->fd = fileno(file);
-        out->failed = 0;
-        out->screen = -1;
+        resetstream(out, fileno(file));
     }
     ~capture()
     {
-        out->fd = saved;
-        out->screen = -1;
+        resetstream(out, saved);
         fclose(file);
+    }
+    // Writes as if the stream had found itself on screen sc.
+    void showon(screen sc)
+    {
+        out->asked = 1;
+        out->shown = sc;
     }
     std::string text()
     {
@@ -153,24 +167,170 @@ TEST(messages, twinsagree)
     }
 }
 
-// The pieces of a message: the fixed text in the screen's form, the bytes
-// from the file and the path as they are (on this platform).
+// The pieces of a message on each kind of screen: the fixed text in the
+// screen's form, the bytes from the file and the path escaped on a
+// terminal as its kind asks, and as they are in a file.
 TEST(textmessage, pieces)
 {
-    const char name[] = "\x82\xa0\xff";
-    for (int screen : {0, 1}) {
-        SCOPED_TRACE(screen);
-        capture out(&textstdout);
-        textstdout.screen = screen;
-        textmessage(&textstdout, message::qobfile);
-        textpath(&textstdout, "テスト.qob");
-        textfilebytes(&textstdout, name, 3);
-        textmessage(&textstdout, message::undefinedfield);
-        const std::string utf8 = "QOBファイル テスト.qob\x82\xa0\xff は未定義のフィールドです。\n";
-        const std::string sjistext =
-            sjis("QOBファイル ") + "テスト.qob\x82\xa0\xff" + sjis(" は未定義のフィールドです。\n");
-        EXPECT_EQ(out.text(), crlf(screen ? utf8 : sjistext));
+    const char name[] = "\x82\xa0\x1b\x7f\xff";
+    const std::string path = "テスト\x1b.qob";
+    // A path long enough to be shown in many turns, each character whole.
+    std::string longpath, longshown;
+    for (int i = 0; i < 700; i++) {
+        longpath += "あ\x1b";
+        longshown += "あ\\x1b";
     }
+    struct {
+        screen sc;
+        std::string expected; // before crlf()
+    } cases[] = {
+        {screen::none, sjis("QOBファイル ") + path + "\x82\xa0\x1b\x7f\xff" +
+                           sjis(" は未定義のフィールドです。\n") + longpath},
+        {screen::bytes, sjis("QOBファイル ") + "テスト\\x1b.qob" + "\x82\xa0\\x1b\\x7f\xff" +
+                            sjis(" は未定義のフィールドです。\n") + longshown},
+        {screen::utf8,
+         "QOBファイル テスト\\x1b.qob\\x82\\xa0\\x1b\\x7f\\xff は未定義のフィールドです。\n" +
+             longshown},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.sc));
+        capture out(&textstdout);
+        out.showon(c.sc);
+        textmessage(&textstdout, message::qobfile);
+        textpath(&textstdout, path.c_str());
+        textfilebytes(&textstdout, name, sizeof name - 1);
+        textmessage(&textstdout, message::undefinedfield);
+        textpath(&textstdout, longpath.c_str());
+        EXPECT_TRUE(out.text() == crlf(c.expected)) << testing::PrintToString(out.text());
+    }
+}
+
+// "\x" and two lowercase hex digits for each byte of s.
+std::string escaped(const std::string &s)
+{
+    std::string out;
+    for (char c : s) {
+        char e[8];
+        snprintf(e, sizeof e, "\\x%02x", static_cast<unsigned char>(c));
+        out += e;
+    }
+    return out;
+}
+
+std::string escapeall(screen sc, const std::string &s, size_t room)
+{
+    std::string out;
+    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
+    size_t n = s.size();
+    std::vector<char> buf(room);
+    while (n > 0) {
+        size_t made = 0;
+        size_t took = textescape(sc, p, n, buf.data(), room, &made);
+        if (took == 0)
+            return out + "<no progress>";
+        EXPECT_LE(made, room);
+        out.append(buf.data(), made);
+        p += took;
+        n -= took;
+    }
+    return out;
+}
+
+// Every byte value alone, on each kind of screen.
+TEST(textescape, everybyte)
+{
+    for (int b = 0; b < 256; b++) {
+        SCOPED_TRACE(b);
+        const std::string s(1, static_cast<char>(b));
+        bool control = b < 0x20 || b == 0x7f;
+        EXPECT_EQ(escapeall(screen::none, s, textescaperoom), s);
+        EXPECT_EQ(escapeall(screen::bytes, s, textescaperoom), control ? escaped(s) : s);
+        // No byte from 0x80 up is a UTF-8 character on its own.
+        EXPECT_EQ(escapeall(screen::utf8, s, textescaperoom),
+                  control || b >= 0x80 ? escaped(s) : s);
+    }
+}
+
+// Which characters a UTF-8 screen shows: the edges of every length and
+// range, the C1 and bidirectional controls, and broken forms.
+TEST(textescape, utf8characters)
+{
+    struct {
+        const char *what;
+        std::string bytes;
+        bool shown; // else every byte escaped
+    } cases[] = {
+        {"U+007E", "~", true},
+        {"U+007F, DEL", "\x7f", false},
+        {"U+0080, C1", "\xc2\x80", false},
+        {"U+009B, CSI", "\xc2\x9b", false},
+        {"U+009F, C1", "\xc2\x9f", false},
+        {"U+00A0", "\xc2\xa0", true},
+        {"U+07FF", "\xdf\xbf", true},
+        {"U+0800", "\xe0\xa0\x80", true},
+        {"U+061B", "\xd8\x9b", true},
+        {"U+061C, ALM", "\xd8\x9c", false},
+        {"U+200D", "\xe2\x80\x8d", true},
+        {"U+200E, LRM", "\xe2\x80\x8e", false},
+        {"U+200F, RLM", "\xe2\x80\x8f", false},
+        {"U+2029", "\xe2\x80\xa9", true},
+        {"U+202A, LRE", "\xe2\x80\xaa", false},
+        {"U+202E, RLO", "\xe2\x80\xae", false},
+        {"U+202F", "\xe2\x80\xaf", true},
+        {"U+2065", "\xe2\x81\xa5", true},
+        {"U+2066, LRI", "\xe2\x81\xa6", false},
+        {"U+2069, PDI", "\xe2\x81\xa9", false},
+        {"U+206A", "\xe2\x81\xaa", true},
+        {"U+D7FF", "\xed\x9f\xbf", true},
+        {"U+D800, a surrogate", "\xed\xa0\x80", false},
+        {"U+DFFF, a surrogate", "\xed\xbf\xbf", false},
+        {"U+E000", "\xee\x80\x80", true},
+        {"U+FFFF", "\xef\xbf\xbf", true},
+        {"U+10000", "\xf0\x90\x80\x80", true},
+        {"U+10FFFF", "\xf4\x8f\xbf\xbf", true},
+        {"U+110000", "\xf4\x90\x80\x80", false},
+        {"F5 lead", "\xf5\x80\x80\x80", false},
+        {"overlong NUL", "\xc0\x80", false},
+        {"overlong U+007F", "\xc1\xbf", false},
+        {"overlong U+07FF", "\xe0\x9f\xbf", false},
+        {"overlong U+FFFF", "\xf0\x8f\xbf\xbf", false},
+        {"a character broken off", "\xe3\x81", false},
+        {"a Shift_JIS character", "\x82\xa0", false},
+        {"あ", "あ", true},
+        {"a backslash", "C:\\qob\\x.qob", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(escapeall(screen::utf8, c.bytes, textescaperoom),
+                  c.shown ? c.bytes : escaped(c.bytes));
+        // Among other text the verdict is the same, and a byte that
+        // starts no character leaves the next one to be read afresh.
+        EXPECT_EQ(escapeall(screen::utf8, "a" + c.bytes + "b\x1b", textescaperoom),
+                  "a" + (c.shown ? c.bytes : escaped(c.bytes)) + "b\\x1b");
+    }
+    EXPECT_EQ(escapeall(screen::utf8,
+                        "\xe3\x81"
+                        "A\xe3",
+                        textescaperoom),
+              "\\xe3\\x81A\\xe3");
+}
+
+// However little room a turn has, a character is taken whole: the pieces
+// put together are the text escaped at once.
+TEST(textescape, turnsendbetweencharacters)
+{
+    const std::string text = "a\xf0\x9f\x98\x80\x1b\xe3\x81\x82\xc2\x9b\xe2\x80\xaeZ\xed\xa0\x80"
+                             "\xc3\xa9\x82\xa0\xf4\x8f\xbf\xbf\x7f";
+    for (screen sc : {screen::none, screen::bytes, screen::utf8}) {
+        const std::string whole = escapeall(sc, text, 4 * text.size());
+        for (size_t room = textescaperoom; room <= 4 * text.size(); room++) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(sc)) + " in " + std::to_string(room));
+            EXPECT_EQ(escapeall(sc, text, room), whole);
+        }
+    }
+    EXPECT_EQ(escapeall(screen::utf8, text, 4 * text.size()),
+              "a\xf0\x9f\x98\x80\\x1b\xe3\x81\x82\\xc2\\x9b\\xe2\\x80\\xaeZ\\xed\\xa0\\x80"
+              "\xc3\xa9\\x82\\xa0\xf4\x8f\xbf\xbf\\x7f");
 }
 
 // Which locales read UTF-8: the first variable set wins, and only its
@@ -198,6 +358,15 @@ TEST(rawutf8locale, firstsetvariablewins)
         {"en_US.UTF", nullptr, nullptr, 0},
         {"en_US.@utf8", nullptr, nullptr, 0},
         {"en_US.u-t-f-8", nullptr, nullptr, 1},
+        // LC_ALL over LC_CTYPE, each way.
+        {"C.UTF-8", "C", nullptr, 1},
+        {"C", "C.UTF-8", nullptr, 0},
+        // The set comes after a '.' before any '@'; bytes that are no
+        // letter or digit do not count.
+        {"C@euro.UTF-8", nullptr, nullptr, 0},
+        {"C.UTF-8 ", nullptr, nullptr, 1},
+        {"C.utf_8", nullptr, nullptr, 1},
+        {"ja_JP.UTF-8.x", nullptr, nullptr, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.lcall ? c.lcall : "-") + " " + (c.lcctype ? c.lcctype : "-") +
@@ -219,8 +388,7 @@ TEST(printevents, matchesprintf)
         int32_t *fields[] = {&events[n].I, &events[n].K, &events[n].V, &events[n].L,
                              &events[n].W, &events[n].M, &events[n].T};
         for (int32_t *f : fields) {
-            seed = seed * 1103515245u + 12345u;
-            *f = values[(seed >> 8) % std::size(values)];
+            *f = values[nextrandom(&seed, static_cast<uint32_t>(std::size(values)))];
         }
     }
     capture out(&textstdout);
@@ -350,13 +518,12 @@ TEST(wtf8decode, piecesandbrokenbytes)
 TEST(textflush, reportsanyearlierfailure)
 {
     int saved = textstdout.fd;
-    textstdout.fd = -1;
-    textstdout.failed = 0;
+    resetstream(&textstdout, -1);
     textput(&textstdout, "lost", 4);
     EXPECT_EQ(textflush(&textstdout), 0);
     textstdout.fd = saved;
     EXPECT_EQ(textflush(&textstdout), 0); // stays failed
-    textstdout.failed = 0;
+    resetstream(&textstdout, saved);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ enum class message {
     badformat,
     badlinestart,
     badvalue,
-    badvaluebyte,
+    badvaluetail,
     digitsonly,
     qobfile,
     notopened,

@@ -13,6 +13,10 @@ int rawopen(const char *path)
     return open(path, O_RDONLY | O_CLOEXEC);
 }
 
+// The character set of a locale name, language[_territory][.set][@modifier],
+// is the part after a '.' that comes before any '@', up to the '@' or the
+// end. Like the C library, it is compared without case and with every
+// byte that is no letter or digit ignored.
 int rawutf8locale(const char *lcall, const char *lcctype, const char *lang)
 {
     const char *name = lcall;
@@ -22,15 +26,18 @@ int rawutf8locale(const char *lcall, const char *lcctype, const char *lang)
         name = lang;
     if (name == nullptr)
         return 0;
-    const char *set = strchr(name, '.');
-    if (set == nullptr)
+    const char *p = name;
+    while (*p != '\0' && *p != '.' && *p != '@')
+        p++;
+    if (*p != '.')
         return 0;
-    // The set, blind to case and '-', must be exactly "utf8".
     const char *want = "utf8";
-    for (const char *p = set + 1; *p != '\0' && *p != '@'; p++) {
-        if (*p == '-')
+    for (p++; *p != '\0' && *p != '@'; p++) {
+        char c = *p;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        else if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9'))
             continue;
-        char c = *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
         if (*want == '\0' || c != *want)
             return 0;
         want++;
@@ -38,25 +45,27 @@ int rawutf8locale(const char *lcall, const char *lcctype, const char *lang)
     return *want == '\0';
 }
 
-int rawutf8screen(int fd)
+screen rawstartscreen(int fd)
 {
+    if (!isatty(fd))
+        return screen::none;
     // The locale is read from the environment rather than set: the
     // program sets no locale, and setting one only to ask this would cost
     // more than the rest of a short run.
-    return isatty(fd) && rawutf8locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+    return rawutf8locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")) ? screen::utf8
+                                                                               : screen::bytes;
 }
 
-const char *rawshowpath(const char *path, int)
+const char *rawshowpath(const char *path, screen)
 {
     return path;
 }
 
-// A terminal takes the bytes of a name or a path as they are, whatever
-// its character set.
-const char *rawscreenbytes(const char *s, size_t n, size_t *shown)
+// A terminal is given the file's bytes themselves.
+size_t rawscreenbytes(screen sc, const unsigned char *s, size_t n, char *out, size_t room,
+                      size_t *made)
 {
-    *shown = n;
-    return s;
+    return textescape(sc, s, n, out, room, made);
 }
 
 long rawread(int fd, void *buf, size_t n)

@@ -5,9 +5,10 @@
 
 // Whether a locale set by these variables reads UTF-8: the first of them
 // that is set and not empty wins, and its character set is the part after
-// '.' and before any '@', compared without case and with '-' ignored
-// ("C.UTF-8", "ja_JP.utf8", "en_US.UTF-8@euro"). Any of them may be
-// nullptr.
+// a '.' that comes before any '@', up to the '@', compared without case
+// and with every byte that is no letter or digit ignored ("C.UTF-8",
+// "ja_JP.utf8", "en_US.UTF-8@euro"; not "C@euro.UTF-8"). Any of them may
+// be nullptr.
 int rawutf8locale(const char *lcall, const char *lcctype, const char *lang);
 
 #endif

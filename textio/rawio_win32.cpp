@@ -127,20 +127,20 @@ static struct {
     wtf8decoder decoder;
 } consoles[3];
 
-int rawutf8screen(int fd)
+screen rawstartscreen(int fd)
 {
     if (fd < 0 || fd > 2)
-        return 0;
+        return screen::none;
     DWORD mode;
     HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     consoles[fd].on = h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
-    return consoles[fd].on;
+    return consoles[fd].on ? screen::utf8 : screen::none;
 }
 
-const char *rawshowpath(const char *path, int utf8screen)
+const char *rawshowpath(const char *path, screen sc)
 {
     // A console shows the name as the user gave it.
-    if (utf8screen)
+    if (sc != screen::none)
         return path;
     // A DBCS code page takes two bytes a unit; UTF-8 up to three.
     static char shown[3 * maxwide + 1];
@@ -158,18 +158,47 @@ const char *rawshowpath(const char *path, int utf8screen)
     return shown;
 }
 
-const char *rawscreenbytes(const char *s, size_t n, size_t *shown)
+// The console reads the file's bytes in its output code page: a single
+// byte, or in a DBCS code page a lead byte and the byte after it, is one
+// character. What the code page cannot read (a lone lead byte, a byte it
+// leaves undefined) and what reads as a control is escaped byte by byte;
+// the rest goes out as the UTF-8 of the character it reads as.
+size_t rawscreenbytes(screen sc, const unsigned char *s, size_t n, char *out, size_t room,
+                      size_t *made)
 {
-    // Each byte makes at most one UTF-16 unit, and each unit at most
-    // three bytes of UTF-8.
-    static wchar_t wide[rawscreenchunk];
-    static char utf8[3 * rawscreenchunk + 1];
-    if (n > rawscreenchunk)
-        n = rawscreenchunk;
-    int units = MultiByteToWideChar(GetConsoleOutputCP(), 0, s, static_cast<int>(n), wide,
-                                    static_cast<int>(rawscreenchunk));
-    *shown = towtf8(wide, units > 0 ? static_cast<size_t>(units) : 0, utf8);
-    return utf8;
+    UINT cp = GetConsoleOutputCP();
+    CPINFO info;
+    if (cp == CP_UTF8 || !GetCPInfo(cp, &info))
+        return textescape(sc, s, n, out, room, made);
+    char *o = out;
+    size_t i = 0;
+    while (i < n) {
+        // Either form of a character takes at most four bytes: its lead
+        // byte escaped, or up to three bytes of UTF-8 and towtf8's NUL.
+        if (static_cast<size_t>(out + room - o) < textescapedbyte)
+            break;
+        const char *c = reinterpret_cast<const char *>(s + i);
+        wchar_t w[2];
+        int units = 0;
+        size_t len = 1;
+        if (info.MaxCharSize == 2 && i + 1 < n && IsDBCSLeadByteEx(cp, s[i])) {
+            units = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, c, 2, w, 2);
+            len = 2;
+        }
+        // A pair the code page cannot read leaves its lead byte alone, and
+        // the byte after it is looked at afresh.
+        if (units != 1) {
+            units = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, c, 1, w, 2);
+            len = 1;
+        }
+        if (units == 1 && !textcontrol(static_cast<unsigned short>(w[0])))
+            o += towtf8(w, 1, o);
+        else
+            o = textescapebyte(o, s[i]);
+        i += len;
+    }
+    *made = static_cast<size_t>(o - out);
+    return i;
 }
 
 long rawread(int fd, void *buf, size_t n)
@@ -190,10 +219,14 @@ static int consolewrite(int fd, const char *buf, size_t n)
         return static_cast<long>(done);
     };
     constexpr size_t piece = 4096;
-    static wchar_t wide[piece + 1];
+    wchar_t wide[piece + 1];
     const unsigned char *p = reinterpret_cast<const unsigned char *>(buf);
     while (n > 0) {
         size_t take = n < piece ? n : piece;
+        // A line end's CR and LF go to the console in one write: written
+        // apart, a console may take them as two moves.
+        if (take < n && p[take - 1] == '\r')
+            take--;
         size_t units = wtf8decode(&consoles[fd].decoder, p, take, wide);
         if (!rawwriteall(put, wide, units))
             return 0;

@@ -10,8 +10,8 @@
 static char stdoutbuf[textoutsize];
 static char stderrbuf[textoutsize];
 
-textout textstdout = {rawstdout, 0, -1, 0, stdoutbuf};
-textout textstderr = {rawstderr, 0, -1, 0, stderrbuf};
+textout textstdout = {rawstdout, 0, 0, screen::none, 0, stdoutbuf};
+textout textstderr = {rawstderr, 0, 0, screen::none, 0, stderrbuf};
 
 static void drain(textout *out)
 {
@@ -46,44 +46,59 @@ void textput(textout *out, const char *s, size_t n)
     }
 }
 
-// Whether the stream writes to a screen that reads UTF-8; asked once.
-static int screen(textout *out)
+// What the stream's output is shown on; asked once.
+static screen shownon(textout *out)
 {
-    if (out->screen < 0) {
+    if (!out->asked) {
         // What was written before goes out as it was.
         drain(out);
-        out->screen = rawutf8screen(out->fd);
+        out->shown = rawstartscreen(out->fd);
+        out->asked = 1;
     }
-    return out->screen;
+    return out->shown;
 }
 
 void textmessage(textout *out, message m)
 {
     const messagetext &text = messages[static_cast<int>(m)];
-    const char *s = screen(out) ? text.utf8 : text.sjis;
+    const char *s = shownon(out) == screen::utf8 ? text.utf8 : text.sjis;
     textput(out, s, strlen(s));
+}
+
+// Puts bytes from outside on a screen a piece at a time, each piece ending
+// between two characters; fromfile says that the file layer is to read
+// them as file bytes.
+static void putescaped(textout *out, screen sc, const char *s, size_t n, bool fromfile)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
+    while (n > 0) {
+        char shown[256];
+        size_t made;
+        size_t took = fromfile ? rawscreenbytes(sc, p, n, shown, sizeof shown, &made)
+                               : textescape(sc, p, n, shown, sizeof shown, &made);
+        textput(out, shown, made);
+        p += took;
+        n -= took;
+    }
 }
 
 void textfilebytes(textout *out, const char *s, size_t n)
 {
-    if (!screen(out)) {
+    screen sc = shownon(out);
+    if (sc == screen::none)
         textput(out, s, n);
-        return;
-    }
-    while (n > 0) {
-        size_t take = n < rawscreenchunk ? n : rawscreenchunk;
-        size_t shown;
-        const char *show = rawscreenbytes(s, take, &shown);
-        textput(out, show, shown);
-        s += take;
-        n -= take;
-    }
+    else
+        putescaped(out, sc, s, n, true);
 }
 
 void textpath(textout *out, const char *path)
 {
-    const char *shown = rawshowpath(path, screen(out));
-    textput(out, shown, strlen(shown));
+    screen sc = shownon(out);
+    const char *shown = rawshowpath(path, sc);
+    if (sc == screen::none)
+        textput(out, shown, strlen(shown));
+    else
+        putescaped(out, sc, shown, strlen(shown), false);
 }
 
 int textflush(textout *out)

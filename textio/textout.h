@@ -4,14 +4,17 @@
 // whatever is written after it is dropped.
 //
 // The program's own texts go out as Shift_JIS, except on a screen that
-// reads UTF-8 (see rawutf8screen), where they go out as UTF-8 so that a
-// person can read them. A stream asks which it writes to once, at the
-// first piece of its first message; a stream that writes no message never
-// asks, and writes every byte as it is either way.
+// reads UTF-8 (see rawstartscreen), where they go out as UTF-8 so that a
+// person can read them. Bytes from outside the program that a message
+// shows are escaped on any screen (see textescape.h), never in a file or
+// a pipe. A stream asks what it writes to once, at the first piece of its
+// first message; a stream that writes no message never asks, and writes
+// every byte as it is either way.
 #ifndef QOBLIST_TEXTIO_TEXTOUT_H
 #define QOBLIST_TEXTIO_TEXTOUT_H
 
 #include "messages.h"
+#include "textescape.h"
 
 #include <cstddef>
 
@@ -22,7 +25,8 @@ constexpr size_t textoutsize = 16 * 1024;
 struct textout {
     int fd;
     int failed;
-    int screen; // -1 until the first message, then rawutf8screen(fd)
+    int asked;    // whether the first message has asked what fd is
+    screen shown; // then what the output is shown on
     size_t len;
     char *buf; // textoutsize bytes
 };
