@@ -38,7 +38,8 @@ eventfield keyfield(const char *name);
 
 // Stores value into the field of event n whose key equals name (up to its
 // first NUL) and returns 1. A name that is no key is reported on standard
-// output and stores nothing; so does an n outside the table. Result 0.
+// output and stores nothing, result 0. An n outside the table stores
+// nothing and is not reported, result 0.
 int setfield(int32_t n, const char *name, int32_t value);
 
 // Works out pos for slots 0 to eventcount; sums wrap around in 32 bits.

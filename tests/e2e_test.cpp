@@ -660,6 +660,16 @@ TEST(e2e, paths)
     EXPECT_EQ(r.out, crlf(openfailure(windows() ? "a?c.qob" : "a¥c.qob")));
     EXPECT_EQ(r.status, 255) << r.err;
 
+    // The last character of all and the last of the first plane, each a
+    // real file name: on Windows, two UTF-16 units and one.
+    for (const char *name : {"a\xf4\x8f\xbf\xbf.qob", "b\xef\xbf\xbf.qob"}) {
+        SCOPED_TRACE(name);
+        writefile(workdir + "/" + name, "^I%5\n");
+        r = run({name}, utf8);
+        EXPECT_EQ(r.out, i5);
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+
     // A path of 33,004 bytes is 11,004 UTF-16 units, well inside what a
     // Windows path may be; no file has so long a name.
     const std::string longpath = repeat("あ", 11000) + ".qob";

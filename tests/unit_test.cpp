@@ -515,6 +515,45 @@ TEST(wtf8decode, piecesandbrokenbytes)
     }
 }
 
+// The edges of each length and range, whole and cut between two pieces at
+// every byte.
+TEST(wtf8decode, edges)
+{
+    struct {
+        const char *bytes;
+        std::u16string units;
+        int bad;
+    } cases[] = {
+        {"\x7f", u"\u007f", 0},
+        {"\xc2\x80", u"\u0080", 0},
+        {"\xdf\xbf", u"\u07ff", 0},
+        {"\xe0\xa0\x80", u"\u0800", 0},
+        {"\xed\x9f\xbf", u"\ud7ff", 0},
+        {"\xed\xa0\x80", std::u16string(1, 0xd800), 0}, // a surrogate alone
+        {"\xed\xbf\xbf", std::u16string(1, 0xdfff), 0},
+        {"\xee\x80\x80", u"\ue000", 0},
+        {"\xef\xbf\xbf", u"\uffff", 0},
+        {"\xf0\x90\x80\x80", u"\U00010000", 0},
+        {"\xf4\x8f\xbf\xbf", u"\U0010ffff", 0},
+        {"\xf4\x90\x80\x80", u"\ufffd", 1}, // past U+10FFFF
+    };
+    for (const auto &c : cases) {
+        const size_t n = strlen(c.bytes);
+        const auto *bytes = reinterpret_cast<const unsigned char *>(c.bytes);
+        for (size_t cut = 0; cut <= n; cut++) {
+            SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)) + " cut at " +
+                         std::to_string(cut));
+            char16_t out[16];
+            wtf8decoder d = {};
+            size_t made = wtf8decode(&d, bytes, cut, out);
+            made += wtf8decode(&d, bytes + cut, n - cut, out + made);
+            EXPECT_EQ(std::u16string(out, made), c.units);
+            EXPECT_EQ(d.bad, c.bad);
+            EXPECT_EQ(d.more, 0);
+        }
+    }
+}
+
 TEST(textflush, reportsanyearlierfailure)
 {
     int saved = textstdout.fd;

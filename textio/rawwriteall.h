@@ -8,8 +8,9 @@
 
 // Hands the n units at p to put(p, n) until all are taken. put takes some
 // of them and returns how many, or 0 or less when it took none. Returns 1,
-// or 0 at the first put that took none: asked again, a call that took
-// nothing would most likely take nothing again, forever.
+// or 0 at the first put that took none (asked again, a call that took
+// nothing would most likely take nothing again, forever) or that reports
+// more than it was given (it cannot be trusted).
 template <class unit, class writer> int rawwriteall(writer put, const unit *p, size_t n)
 {
     while (n > 0) {
