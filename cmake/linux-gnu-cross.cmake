@@ -1,8 +1,11 @@
 # What every cross build with one of Debian's cross compilers for Linux
 # shares (g++-TRIPLET, with its files under /usr/TRIPLET). A toolchain file
-# sets CMAKE_SYSTEM_PROCESSOR to the triplet's first part and includes this.
+# sets CMAKE_SYSTEM_PROCESSOR and includes this; the triplet is
+# PROCESSOR-linux-gnu unless it sets qoblist_triplet first.
 set(CMAKE_SYSTEM_NAME Linux)
-set(qoblist_triplet ${CMAKE_SYSTEM_PROCESSOR}-linux-gnu)
+if(NOT qoblist_triplet)
+  set(qoblist_triplet ${CMAKE_SYSTEM_PROCESSOR}-linux-gnu)
+endif()
 set(CMAKE_C_COMPILER ${qoblist_triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${qoblist_triplet}-g++)
 set(CMAKE_FIND_ROOT_PATH /usr/${qoblist_triplet})

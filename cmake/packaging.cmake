@@ -48,8 +48,11 @@ if(NOT WIN32)
   add_custom_target(debianchangelog ALL DEPENDS changelog.gz)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Debian's checks read this in the package; an install to a prefix
+  # leaves it out.
   install(FILES packaging/lintian-overrides
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME qoblist)
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME qoblist
+          COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
 set(CPACK_PACKAGE_NAME qoblist)
@@ -66,13 +69,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The architecture the program is built for, which in a cross build is not
-# the building machine's.
-set(debianarchs x86_64 amd64 AMD64 amd64 aarch64 arm64 arm64 arm64 s390x s390x i686 i386
-                i386 i386 armv7l armhf ppc64le ppc64el riscv64 riscv64)
-list(FIND debianarchs "${CMAKE_SYSTEM_PROCESSOR}" at)
-if(at GREATER_EQUAL 0 AND NOT WIN32)
-  math(EXPR at "${at} + 1")
-  list(GET debianarchs ${at} CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+# the building machine's. A native build for a processor the lookup does
+# not know takes the machine's own, as CPack does by itself; a cross build
+# has no such answer, and cpack -G DEB refuses it (below).
+include(${CMAKE_CURRENT_LIST_DIR}/debianarch.cmake)
+debianarch("${CMAKE_SYSTEM_PROCESSOR}" arch)
+if(arch)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${arch})
 endif()
 # A static program depends on nothing; a dynamic one on what
 # dpkg-shlibdeps finds it needs.
@@ -88,5 +91,15 @@ file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
      "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
      "  set(ENV{SOURCE_DATE_EPOCH} ${QOBLIST_SOURCE_DATE_EPOCH})\n"
      "endif()\n")
+if(NOT WIN32 AND NOT arch AND CMAKE_CROSSCOMPILING)
+  file(APPEND ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
+       "if(CPACK_GENERATOR STREQUAL DEB)\n"
+       "  message(FATAL_ERROR \"no Debian architecture is known for the processor \"\n"
+       "                      \"${CMAKE_SYSTEM_PROCESSOR}: add it to cmake/debianarch.cmake\")\n"
+       "endif()\n")
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake)
+# The package holds what an install holds, and the Debian-only files.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_BINARY_DIR};qoblist;Unspecified;/;${CMAKE_BINARY_DIR};qoblist;debian;/")
 include(CPack)

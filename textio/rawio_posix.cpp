@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/types.h>
 #include <unistd.h>
+
+// A file of 2 GiB or more must open and read on a 32-bit system too.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
 
 int rawopen(const char *path)
 {

@@ -1,0 +1,25 @@
+# The Debian architecture of a processor, as CMAKE_SYSTEM_PROCESSOR names
+# it: debianarch(PROCESSOR VAR) sets VAR to it, or to "" for a processor
+# not listed here. Only names of processors are looked up, never names of
+# architectures found among the answers.
+function(debianarch processor var)
+  set(arch_x86_64 amd64)
+  set(arch_AMD64 amd64)
+  set(arch_amd64 amd64)
+  set(arch_aarch64 arm64)
+  set(arch_ARM64 arm64)
+  set(arch_arm64 arm64)
+  set(arch_armv7l armhf)
+  set(arch_armv7 armhf)
+  set(arch_armhf armhf)
+  set(arch_s390x s390x)
+  set(arch_i386 i386)
+  set(arch_i686 i386)
+  set(arch_ppc64le ppc64el)
+  set(arch_riscv64 riscv64)
+  if(processor AND DEFINED arch_${processor})
+    set(${var} ${arch_${processor}} PARENT_SCOPE)
+  else()
+    set(${var} "" PARENT_SCOPE)
+  endif()
+endfunction()
