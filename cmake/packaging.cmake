@@ -5,29 +5,43 @@ find_program(GZIP gzip)
 
 if(WIN32)
   # Windows has no man: the zip holds the program, the README and the
-  # manual as plain text (UTF-8, CR LF), side by side.
+  # manual in both languages as plain text (UTF-8, CR LF), side by side.
   install(TARGETS qoblist RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION . RENAME README.txt)
+  # README.txt with CR LF line ends, as Notepad users expect.
+  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/README.md readme)
+  string(REPLACE "\n" "\r\n" readme "${readme}")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/README.txt "${readme}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
   if(GROFF)
-    add_custom_command(OUTPUT qoblist.txt
-      COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DIN=${QOBLIST_MAN} -DOUT=qoblist.txt
-              -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manual-text.cmake
-      DEPENDS ${QOBLIST_MAN} cmake/manual-text.cmake
-      COMMENT "Rendering the manual as text")
-    add_custom_target(manual ALL DEPENDS qoblist.txt)
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qoblist.txt DESTINATION .)
+    foreach(page qoblist qoblist.ja)
+      add_custom_command(OUTPUT ${page}.txt
+        COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DIN=${CMAKE_CURRENT_BINARY_DIR}/${page}.1
+                -DOUT=${page}.txt -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manual-text.cmake
+        DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${page}.1 cmake/manual-text.cmake
+        COMMENT "Rendering the manual page ${page}.1 as text")
+      install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${page}.txt DESTINATION .)
+    endforeach()
+    add_custom_target(manual ALL DEPENDS qoblist.txt qoblist.ja.txt)
   else()
     message(WARNING "groff not found: the manual is left out of the Windows files")
   endif()
 else()
   install(TARGETS qoblist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # Gzipped as Debian installs them, -n leaving the time out of the header.
-  add_custom_command(OUTPUT qoblist.1.gz
+  # Gzipped as Debian installs them, -n leaving the time out of the header;
+  # the Japanese page where man looks for it under a Japanese locale.
+  add_custom_command(OUTPUT qoblist.1.gz qoblist.ja.1.gz
     COMMAND ${GZIP} -9n -c ${QOBLIST_MAN} > qoblist.1.gz
-    DEPENDS ${QOBLIST_MAN}
-    COMMENT "Compressing the manual page")
-  add_custom_target(manpage ALL DEPENDS qoblist.1.gz)
+    COMMAND ${GZIP} -9n -c ${QOBLIST_MAN_JA} > qoblist.ja.1.gz
+    DEPENDS ${QOBLIST_MAN} ${QOBLIST_MAN_JA}
+    COMMENT "Compressing the manual pages")
+  add_custom_target(manpage ALL DEPENDS qoblist.1.gz qoblist.ja.1.gz)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qoblist.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qoblist.ja.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 RENAME qoblist.1.gz)
+  # Completion of the file name at the shell.
+  install(FILES packaging/qoblist.bash-completion
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME qoblist)
 endif()
 
 set(QOBLIST_MAINTAINER "qoblist developers <qoblist@invalid>"
