@@ -65,11 +65,15 @@ void textmessage(textout *out, message m)
     textput(out, s, strlen(s));
 }
 
-// Puts bytes from outside on a screen a piece at a time, each piece ending
-// between two characters; fromfile says that the file layer is to read
-// them as file bytes.
-static void putescaped(textout *out, screen sc, const char *s, size_t n, bool fromfile)
+// Puts bytes from outside as sc shows them: as they are in a file or a
+// pipe, else a piece at a time, each piece ending between two characters.
+// fromfile says that the file layer is to read them as file bytes.
+static void putshown(textout *out, screen sc, const char *s, size_t n, bool fromfile)
 {
+    if (sc == screen::none) {
+        textput(out, s, n);
+        return;
+    }
     const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
     while (n > 0) {
         char shown[256];
@@ -84,21 +88,14 @@ static void putescaped(textout *out, screen sc, const char *s, size_t n, bool fr
 
 void textfilebytes(textout *out, const char *s, size_t n)
 {
-    screen sc = shownon(out);
-    if (sc == screen::none)
-        textput(out, s, n);
-    else
-        putescaped(out, sc, s, n, true);
+    putshown(out, shownon(out), s, n, true);
 }
 
 void textpath(textout *out, const char *path)
 {
     screen sc = shownon(out);
     const char *shown = rawshowpath(path, sc);
-    if (sc == screen::none)
-        textput(out, shown, strlen(shown));
-    else
-        putescaped(out, sc, shown, strlen(shown), false);
+    putshown(out, sc, shown, strlen(shown), false);
 }
 
 int textflush(textout *out)
