@@ -298,6 +298,15 @@ std::string repeat(const std::string &s, int n)
     return out;
 }
 
+// The listing line of event n when the file sets none of its fields.
+std::string blankevent(int n)
+{
+    char line[128];
+    snprintf(line, sizeof line, "%4d : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n",
+             n);
+    return line;
+}
+
 struct golden {
     std::string what;
     std::string input;
@@ -312,7 +321,7 @@ std::string bytes(const char *s, size_t n)
 
 std::vector<golden> goldens()
 {
-    const std::string d1 = "   1 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    const std::string d1 = blankevent(1);
     const std::string basic = "   1 : [pos:  120] ^I 120 ^K 60 ^V100 ^L   0 ^W 1 ^M  0 ^T  0\n"
                               "   2 : [pos:  130] ^I  10 ^K 62 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
     const std::string i12 = "   1 : [pos:   12] ^I  12 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
@@ -700,10 +709,7 @@ golden manymessages(int n)
         std::string name(static_cast<size_t>(1 + i % 7), 'X');
         many.input += "^" + name + "%1\n";
         many.expected += undefined(name, form::utf8);
-        char line[128];
-        snprintf(line, sizeof line,
-                 "%4d : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n", i);
-        listing += line;
+        listing += blankevent(i);
     }
     many.expected += listing;
     return many;
@@ -783,7 +789,7 @@ TEST(e2e, hostilepieces)
 {
     if (windows())
         GTEST_SKIP() << "a Windows console is checked by e2e.console";
-    const std::string d1 = "   1 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    const std::string d1 = blankevent(1);
     setup pipe, utf8, other;
     utf8.screen = other.screen = true;
     utf8.env = {"LC_ALL=C.UTF-8"};
@@ -825,7 +831,7 @@ TEST(e2e, screen)
     if (windows())
         GTEST_SKIP() << "a Windows console is checked by e2e.console";
     std::vector<std::string> utf8 = {"LC_ALL=C.UTF-8"};
-    const std::string d1 = "   1 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    const std::string d1 = blankevent(1);
     const golden many = manymessages(1000);
     // What sjisnames gives: the texts as UTF-8 around the bytes escaped,
     // or as Shift_JIS around the bytes as they are.
@@ -923,8 +929,8 @@ TEST(e2e, console)
 {
     if (!windows())
         GTEST_SKIP() << "only a Windows program has a console";
-    const std::string d1 = "   1 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
-    const std::string d2 = "   2 : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    const std::string d1 = blankevent(1);
+    const std::string d2 = blankevent(2);
     auto cp437 = [](const std::string &bytes) { return iconvtext(bytes, "CP437", "UTF-8"); };
     struct consolecase {
         const char *what;
@@ -1018,10 +1024,7 @@ TEST(e2e, console)
     for (int i = 2; i <= 401; i++) {
         input += "^SEVENXX%1\n";
         expected += undefined("SEVENXX", form::utf8);
-        char line[128];
-        snprintf(line, sizeof line,
-                 "%4d : [pos:    0] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n", i);
-        listing += line;
+        listing += blankevent(i);
     }
     writefile(workdir + "/in.qob", input);
     r = run({"in.qob"}, how);
