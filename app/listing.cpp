@@ -1,8 +1,8 @@
 #include "listing.h"
 
 #include "../eventlist/events.h"
-#include "../textio/textint.h"
-#include "../textio/textout.h"
+#include "../stream/textint.h"
+#include "../stream/textout.h"
 
 #include <cstring>
 

@@ -3,15 +3,16 @@
 // end here.
 #include "main.h"
 
+#include "../diagnostics/diagnostic.h"
 #include "../eventlist/qobfile.h"
-#include "../textio/textout.h"
+#include "../stream/textout.h"
 #include "listing.h"
 
 int qoblistmain(int argc, char **argv)
 {
     int listed = 0;
     if (argc < 2) {
-        textmessage(&textstdout, message::usage);
+        report(diagnostic::usage, nullptr);
     } else if (loadfile(argv[1])) {
         printevents();
         listed = 1;
@@ -19,7 +20,7 @@ int qoblistmain(int argc, char **argv)
     if (!textflush(&textstdout)) {
         // Standard output is what failed, so this one goes to the error
         // stream.
-        textmessage(&textstderr, message::stdoutfailed);
+        report(diagnostic::stdoutfailed, nullptr);
         textflush(&textstderr);
         return -1;
     }

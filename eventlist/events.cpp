@@ -1,7 +1,5 @@
 #include "events.h"
 
-#include "../textio/textout.h"
-
 #include <cstring>
 
 event events[maxevents + 1];
@@ -26,13 +24,6 @@ static const struct {
     {'W', &event::W}, {'M', &event::M}, {'T', &event::T},
 };
 
-static int undefinedfield(const char *name)
-{
-    textfilebytes(&textstdout, name, strlen(name));
-    textmessage(&textstdout, message::undefinedfield);
-    return 0;
-}
-
 eventfield keyfield(const char *name)
 {
     // Every key is one byte long, so only a one-byte name can equal one.
@@ -45,15 +36,21 @@ eventfield keyfield(const char *name)
     return nullptr;
 }
 
-int setfield(int32_t n, const char *name, int32_t value)
+int storefield(int32_t n, eventfield field, const char *name, int32_t value, const place &at)
 {
     if (n < 0 || n > maxevents)
         return 0;
-    eventfield field = keyfield(name);
-    if (field == nullptr)
-        return undefinedfield(name);
+    if (field == nullptr) {
+        report(diagnostic::undefinedfield, &at, name, strlen(name));
+        return 0;
+    }
     events[n].*field = value;
     return 1;
+}
+
+int setfield(int32_t n, const char *name, int32_t value, const place &at)
+{
+    return storefield(n, keyfield(name), name, value, at);
 }
 
 void calcpos()

@@ -2,6 +2,8 @@
 #ifndef QOBLIST_EVENTLIST_EVENTS_H
 #define QOBLIST_EVENTLIST_EVENTS_H
 
+#include "../diagnostics/diagnostic.h"
+
 #include <cstdint>
 
 // One event. I to T are set from the file under their own one-letter
@@ -33,14 +35,18 @@ using eventfield = int32_t event::*;
 
 // The field whose key equals name (up to its first NUL), or nullptr when
 // name is no key. A reader that stores many values under one name looks it
-// up once with this.
+// up once with this, and stores through storefield.
 eventfield keyfield(const char *name);
 
+// Stores value into field of event n and returns 1. When field is nullptr,
+// name was no key: it is reported as undefined, at the place given, and
+// nothing is stored, result 0. An n outside the table stores nothing and
+// is not reported, result 0.
+int storefield(int32_t n, eventfield field, const char *name, int32_t value, const place &at);
+
 // Stores value into the field of event n whose key equals name (up to its
-// first NUL) and returns 1. A name that is no key is reported on standard
-// output and stores nothing, result 0. An n outside the table stores
-// nothing and is not reported, result 0.
-int setfield(int32_t n, const char *name, int32_t value);
+// first NUL): keyfield, then storefield.
+int setfield(int32_t n, const char *name, int32_t value, const place &at);
 
 // Works out pos for slots 0 to eventcount; sums wrap around in 32 bits.
 void calcpos();

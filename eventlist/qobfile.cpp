@@ -1,8 +1,7 @@
 #include "qobfile.h"
 
-#include "../textio/rawio.h"
-#include "../textio/textin.h"
-#include "../textio/textout.h"
+#include "../diagnostics/diagnostic.h"
+#include "../stream/textin.h"
 #include "events.h"
 
 #include <bit>
@@ -31,20 +30,26 @@ static uint64_t load8(const unsigned char *p)
     return word;
 }
 
-// Skips a run of line ends. Empty lines are common and mean nothing, so
-// runs of LF bytes are passed four words at a time.
-static const unsigned char *skiplineends(const unsigned char *p)
+// Skips a run of line ends, adding them to *lines. Empty lines are common
+// and mean nothing, so runs of LF bytes are passed four words at a time.
+static const unsigned char *skiplineends(const unsigned char *p, uint64_t *lines)
 {
     constexpr uint64_t eightlf = 0x0a0a0a0a0a0a0a0aull;
+    uint64_t n = *lines;
     for (;;) {
         while (((load8(p) ^ eightlf) | (load8(p + 8) ^ eightlf) | (load8(p + 16) ^ eightlf) |
-                (load8(p + 24) ^ eightlf)) == 0)
+                (load8(p + 24) ^ eightlf)) == 0) {
             p += 32;
+            n += 32;
+        }
         size_t eol = textlineend(p);
         if (eol == 0)
-            return p;
+            break;
         p += eol;
+        n++;
     }
+    *lines = n;
+    return p;
 }
 
 // The number written by eight digit values (0 to 9, the first and most
@@ -87,69 +92,20 @@ static const unsigned char *takedigits(const unsigned char *p, uint32_t *value)
     }
 }
 
-// Stores a completed value under the current name: straight into its field
-// when the name is a key, else through setfield, which reports the name.
-static void store(int32_t *target, const char *name, uint32_t value)
+// The diagnostics that end a load: each is reported, the file closed, and
+// loadfile's result is 0.
+static int fail(diagnostic d, const place &at, const char *piece = nullptr, size_t n = 0)
 {
-    if (target != nullptr)
-        *target = static_cast<int32_t>(value);
-    else
-        setfield(eventcount, name, static_cast<int32_t>(value));
-}
-
-// The diagnostics that end a load. Each prints its messages, closes the
-// file and gives loadfile its result 0.
-
-static int fail()
-{
+    report(d, &at, piece, n);
     textclose(&in);
     return 0;
-}
-
-static int unopenable(const char *path)
-{
-    textmessage(&textstdout, message::qobfile);
-    textpath(&textstdout, path);
-    textmessage(&textstdout, message::notopened);
-    return fail();
-}
-
-static int toomanyevents()
-{
-    textmessage(&textstdout, message::toomanyevents);
-    return fail();
-}
-
-static int badlinestart()
-{
-    textmessage(&textstdout, message::badformat);
-    textmessage(&textstdout, message::badlinestart);
-    return fail();
-}
-
-static int badvalue(unsigned char c)
-{
-    char byte = static_cast<char>(c);
-    textmessage(&textstdout, message::badvalue);
-    textfilebytes(&textstdout, &byte, 1);
-    textmessage(&textstdout, message::badvaluetail);
-    textmessage(&textstdout, message::digitsonly);
-    return fail();
-}
-
-static int unreadable(const char *path)
-{
-    textmessage(&textstdout, message::qobfile);
-    textpath(&textstdout, path);
-    textmessage(&textstdout, message::notread);
-    return fail();
 }
 
 int loadfile(const char *path)
 {
     initevents();
     if (!textopen(&in, path))
-        return unopenable(path);
+        return fail(diagnostic::notopened, place{path, 0, 0});
 
     char fieldname[maxfieldname + 1] = "";
     int namelen = 0;
@@ -163,6 +119,36 @@ int loadfile(const char *path)
     state st = state::between;
     const unsigned char *p = in.next;
     const unsigned char *end = in.end;
+
+    // Places. Lines are counted as they end; the column of a byte is worked
+    // out only when a diagnostic needs it, from where its line began: at
+    // linestart, or before the block, when linestart is the block's first
+    // byte and carried bytes of the line stood in earlier blocks.
+    uint64_t line = 1;
+    const unsigned char *linestart = p;
+    const unsigned char *blockstart = p;
+    uint64_t carried = 0;
+    auto here = [&](const unsigned char *q) {
+        uint64_t before = linestart == blockstart ? carried : 0;
+        return place{path, line, before + static_cast<uint64_t>(q - linestart) + 1};
+    };
+    // The place of the '^' that began the current name, and the line of the
+    // name's own '%'. A value stored on any other line has no name of its
+    // own: it began with the '%' that opens its line, at column 1.
+    place nameat = {path, 1, 1};
+    uint64_t ownline = 0;
+
+    // Stores a completed value: straight into its field when the name is a
+    // key, else through storefield, which reports the name.
+    auto store = [&] {
+        if (target != nullptr) {
+            *target = static_cast<int32_t>(value);
+            return;
+        }
+        place at = ownline == line ? nameat : place{path, line, 1};
+        storefield(eventcount, nullptr, fieldname, static_cast<int32_t>(value), at);
+    };
+
     // One byte, or one run of bytes, per turn; each row ends its turn with
     // continue. The zero byte past the end of a block is no byte of any row
     // there, so the end of the block is tested only where a row does not
@@ -174,9 +160,10 @@ int loadfile(const char *path)
         case state::between:
             if (c == '^') {
                 if (eventcount >= maxevents)
-                    return toomanyevents();
+                    return fail(diagnostic::toomanyevents, here(p));
                 eventcount++; // a new event begins
                 namelen = 0;
+                nameat = here(p);
                 st = state::name;
                 p++;
                 continue;
@@ -189,12 +176,13 @@ int loadfile(const char *path)
                 p++;
                 continue;
             }
-            if ((eol = textlineend(p)) != 0) {
-                p = skiplineends(p + eol);
+            if (textlineend(p) != 0) {
+                p = skiplineends(p, &line);
+                linestart = p;
                 continue;
             }
             if (p != end)
-                return badlinestart();
+                return fail(diagnostic::badlinestart, here(p));
             break;
 
         case state::name:
@@ -202,6 +190,7 @@ int loadfile(const char *path)
                 fieldname[namelen] = '\0';
                 eventfield field = keyfield(fieldname);
                 target = field != nullptr ? &(events[eventcount].*field) : nullptr;
+                ownline = line;
                 value = 0;
                 st = state::value;
                 p++;
@@ -210,12 +199,15 @@ int loadfile(const char *path)
             if (c == '^') {
                 // The name starts again; the event stays the same.
                 namelen = 0;
+                nameat = here(p);
                 p++;
                 continue;
             }
             if ((eol = textlineend(p)) != 0) {
                 // A line end inside a name continues the name.
                 p += eol;
+                line++;
+                linestart = p;
                 continue;
             }
             if (p == end)
@@ -232,7 +224,9 @@ int loadfile(const char *path)
             [[likely]] p = takedigits(p, &value);
             c = *p;
             if ((eol = textlineend(p)) != 0) {
-                store(target, fieldname, value);
+                store();
+                line++;
+                linestart = p + eol;
                 // The next line most often sets the same field again: its
                 // '%' is taken here as state between would take it.
                 if (p[eol] == '%') {
@@ -247,8 +241,9 @@ int loadfile(const char *path)
             }
             if (c == '^') {
                 // The next pair belongs to the same event.
-                store(target, fieldname, value);
+                store();
                 namelen = 0;
+                nameat = here(p);
                 st = state::name;
                 p++;
                 continue;
@@ -260,22 +255,27 @@ int loadfile(const char *path)
                 p++;
                 continue;
             }
-            if (p != end)
-                return badvalue(c);
+            if (p != end) {
+                char byte = static_cast<char>(c);
+                return fail(diagnostic::badvalue, here(p), &byte, 1);
+            }
             break;
         }
+        // The block is done: the bytes of the current line in it count
+        // before the next block's.
+        carried = (linestart == blockstart ? carried : 0) + static_cast<uint64_t>(end - linestart);
         if (!textfill(&in))
             break;
-        p = in.next;
+        p = linestart = blockstart = in.next;
         end = in.end;
     }
 
     if (in.failed)
-        return unreadable(path);
+        return fail(diagnostic::notread, place{path, 0, 0});
     // At the end of the input a value is complete; a name without one is
     // dropped.
     if (st == state::value)
-        store(target, fieldname, value);
+        store();
     calcpos();
     textclose(&in);
     return 1;

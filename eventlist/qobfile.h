@@ -8,8 +8,8 @@ constexpr int maxfieldname = 255;
 
 // Resets the event table and fills it from the event file at path.
 // Returns 1 when the whole file was read. At the first syntax error, at a
-// 1,025th event, or when the file cannot be opened or read, it prints the
-// diagnostic on standard output and returns 0.
+// 1,025th event, or when the file cannot be opened or read, it reports the
+// diagnostic, with the place in the file it concerns, and returns 0.
 int loadfile(const char *path);
 
 #endif

@@ -1,11 +1,14 @@
 // Loads arbitrary bytes as an event file through the real reader and text
 // streams, lists the events, and checks what must hold for any input: among
-// other things that the output is what a plain byte-at-a-time reader of
-// the same bytes gives.
+// other things that the output, the places of its diagnostics included, is
+// what a plain byte-at-a-time reader of the same bytes gives.
 #include "../app/listing.h"
 #include "../eventlist/events.h"
 #include "../eventlist/qobfile.h"
-#include "../textio/textout.h"
+#include "../screen/charsets.h"
+#include "../screen/screen.h"
+#include "../stream/rawio.h"
+#include "../stream/textout.h"
 #include "fuzzio.h"
 #include "refreader.h"
 
@@ -39,15 +42,18 @@ static size_t count(const std::string &out, size_t from, const char *pair)
     return n;
 }
 
+// The name the file is loaded under: the prefix of a place shows it.
+static const char path[] = "input.qob";
+
 // Sets up the file layer for the next run and starts standard output
-// afresh.
+// afresh, shown on sc.
 static void startrun(const uint8_t *data, size_t size, size_t piece, size_t failat, bool writesfail,
-                     screen sc = screen::none)
+                     screen sc)
 {
-    fuzzsetinput(data, size, piece, failat, writesfail, sc);
-    textstdout.len = 0;
-    textstdout.failed = 0;
-    textstdout.asked = 0;
+    fuzzsetinput(data, size, piece, failat, writesfail);
+    textreset(&textstdout, rawstdout);
+    screenforget();
+    screenset(&textstdout, sc);
 }
 
 // Loads and lists the input read in pieces of the given size; returns the
@@ -57,8 +63,7 @@ static int run(const uint8_t *data, size_t size, size_t piece, size_t failat, bo
 {
     startrun(data, size, piece, failat, writesfail, sc);
 
-    int loaded = loadfile("input.qob");
-    check(loaded == 0 || loaded == 1, "loadfile returns 1 or 0");
+    int loaded = loadfile(path);
     check(eventcount >= 0 && eventcount <= maxevents, "eventcount within 0..1024");
     check(!fuzzreadfailed() || loaded == 0, "a read error is never success");
     int flushed = textflush(&textstdout);
@@ -78,54 +83,56 @@ static int run(const uint8_t *data, size_t size, size_t piece, size_t failat, bo
     return loaded;
 }
 
-// Whether a screen can take out as it is: CR and LF only as a line end's
-// pair, no other C0 control and no DEL; and for a UTF-8 screen, only
-// well-formed UTF-8 with no C1 control and no bidirectional control.
-static bool showable(const std::string &out, bool utf8)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(out.data());
-    size_t n = out.size();
-    for (size_t i = 0; i < n; i++) {
-        unsigned char b = p[i];
-        if (b == '\r' && i + 1 < n && p[i + 1] == '\n') {
-            i++;
-            continue;
-        }
-        if (b < 0x20 || b == 0x7f)
-            return false;
-        if (!utf8 || b < 0x80)
-            continue;
-        // The character's length by its first byte, and the smallest code
-        // point of that length.
-        size_t len = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;
-        uint32_t least = len == 4 ? 0x10000 : len == 3 ? 0x800 : 0x80;
-        if (b < 0xc0 || b >= 0xf8 || i + len > n)
-            return false;
-        uint32_t cp = b & (0x7f >> len);
-        for (size_t k = 1; k < len; k++) {
-            if ((p[i + k] & 0xc0) != 0x80)
-                return false;
-            cp = cp << 6 | (p[i + k] & 0x3f);
-        }
-        if (cp < least || cp > 0x10ffff || (cp >= 0xd800 && cp < 0xe000) || cp < 0xa0 ||
-            cp == 0x61c || cp == 0x200e || cp == 0x200f || (cp >= 0x202a && cp <= 0x202e) ||
-            (cp >= 0x2066 && cp <= 0x2069))
-            return false;
-        i += len - 1;
-    }
-    return true;
-}
-
 // Loads and lists the input through the plain reader instead; returns its
 // result and leaves the output in fuzzoutput().
-static int runplain(const uint8_t *data, size_t size)
+static int runplain(const uint8_t *data, size_t size, screen sc)
 {
-    startrun(data, size, size + 1, 0, false);
-    int loaded = refload(data, size);
+    startrun(data, size, size + 1, 0, false, sc);
+    int loaded = refload(data, size, path);
     if (loaded == 1)
         printevents();
     textflush(&textstdout);
     return loaded;
+}
+
+// Whether a screen that reads cs can take out as it is: CR and LF only as
+// a line end's pair, no other C0 control, no DEL, a backslash only where
+// it begins an escaped byte ("\x" and two hex digits), and nothing but
+// well-formed characters of cs, none of them invisible. The character
+// rules are charsets.h's, which the unit tests check against Python's
+// codecs and unicodedata.
+static bool showable(const std::string &out, charset cs)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(out.data());
+    size_t n = out.size();
+    auto hex = [](unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    for (size_t i = 0; i < n;) {
+        unsigned char b = p[i];
+        if (b == '\r' && i + 1 < n && p[i + 1] == '\n') {
+            i += 2;
+            continue;
+        }
+        if (b == '\\') {
+            if (i + 3 >= n || p[i + 1] != 'x' || !hex(p[i + 2]) || !hex(p[i + 3]))
+                return false;
+            i += 4;
+            continue;
+        }
+        if (b < 0x20 || b == 0x7f)
+            return false;
+        size_t len = 1;
+        uint32_t cp = b;
+        if (cs == charset::utf8)
+            len = utf8char(p + i, n - i, &cp);
+        else if (cs == charset::eucjp)
+            len = eucjpchar(p + i, n - i);
+        else if (cs == charset::sjis)
+            len = sjischar(p + i, n - i);
+        if (len == 0 || (cs == charset::utf8 && invisible(cp)))
+            return false;
+        i += len;
+    }
+    return true;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -146,13 +153,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string expected = fuzzoutput();
     int pieces = run(data, size, piece, 0, false);
     check(whole == pieces && fuzzoutput() == expected, "the same result in any read pieces");
-    // Nor may any shortcut of the reader change what the file means.
-    int plain = runplain(data, size);
+    // Nor may any shortcut of the reader change what the file means, nor
+    // where its diagnostics point: a screen shows their places.
+    int plain = runplain(data, size, screen::none);
     check(whole == plain && fuzzoutput() == expected, "the same result as the plain reader");
-    // Whatever the file holds, a screen gets nothing it would act on.
     run(data, size, piece, 0, false, screen::utf8);
-    check(showable(fuzzoutput(), true), "a UTF-8 screen gets only text it shows");
-    run(data, size, piece, 0, false, screen::bytes);
-    check(showable(fuzzoutput(), false), "a terminal gets no control but line ends");
+    expected = fuzzoutput();
+    runplain(data, size, screen::utf8);
+    check(fuzzoutput() == expected, "the same places as the plain reader");
+    // Whatever the file holds, a screen gets nothing it would act on.
+    check(showable(expected, charset::utf8), "a UTF-8 screen gets only text it shows");
+    const struct {
+        screen sc;
+        charset cs;
+    } others[] = {
+        {screen::ascii, charset::utf8},
+        {screen::eucjp, charset::eucjp},
+        {screen::sjis, charset::sjis},
+    };
+    for (const auto &o : others) {
+        run(data, size, piece, 0, false, o.sc);
+        check(showable(fuzzoutput(), o.cs), "a terminal gets only text it shows");
+    }
     return 0;
 }

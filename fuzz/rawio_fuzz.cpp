@@ -4,7 +4,7 @@
 // so that every block boundary the text stream handles is crossed.
 #include "fuzzio.h"
 
-#include "../textio/rawio.h"
+#include "../stream/rawio.h"
 
 #include <cstring>
 
@@ -15,10 +15,10 @@ const unsigned char *input;
 size_t inputsize;
 size_t inputat;
 size_t piece;       // bytes handed out per read
+size_t firstpiece;  // bytes handed out by the first read; 0: piece
 size_t failat;      // a read reaching this offset fails; 0: never
 std::string output; // everything written to any descriptor, in order
 bool writesfail;
-screen shownon;
 bool readfailed;
 size_t writes;
 
@@ -27,18 +27,23 @@ constexpr int inputfd = 3;
 } // namespace
 
 void fuzzsetinput(const unsigned char *data, size_t size, size_t readpiece, size_t readfailat,
-                  bool failwrites, screen sc)
+                  bool failwrites)
 {
-    shownon = sc;
     input = data;
     inputsize = size;
     inputat = 0;
     piece = readpiece > 0 ? readpiece : 1;
+    firstpiece = 0;
     failat = readfailat;
     writesfail = failwrites;
     readfailed = false;
     writes = 0;
     output.clear();
+}
+
+void fuzzsetfirstread(size_t n)
+{
+    firstpiece = n;
 }
 
 bool fuzzreadfailed()
@@ -62,21 +67,10 @@ int rawopen(const char *)
     return inputfd;
 }
 
-// Output goes to memory, shown as the run asks.
-screen rawstartscreen(int)
+// Output goes to memory, which is no screen.
+int rawisscreen(int)
 {
-    return shownon;
-}
-
-const char *rawshowpath(const char *path, screen)
-{
-    return path;
-}
-
-size_t rawscreenbytes(screen sc, const unsigned char *s, size_t n, char *out, size_t room,
-                      size_t *made)
-{
-    return textescape(sc, s, n, out, room, made);
+    return 0;
 }
 
 long rawread(int fd, void *buf, size_t n)
@@ -84,8 +78,9 @@ long rawread(int fd, void *buf, size_t n)
     if (fd != inputfd)
         return -1;
     size_t left = inputsize - inputat;
-    if (n > piece)
-        n = piece;
+    size_t most = inputat == 0 && firstpiece > 0 ? firstpiece : piece;
+    if (n > most)
+        n = most;
     if (n > left)
         n = left;
     if (failat != 0 && inputat + n >= failat) {

@@ -5,17 +5,19 @@
 //
 // Usage: e2e_test [gtest flags] COMMAND...  (the command that runs
 // qoblist, e.g. build/qoblist or wine build-win/qoblist.exe)
+#include "stream/textin.h"
 #include "tests/testtext.h"
-#include "textio/textin.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <pty.h>
 #include <string>
 #include <sys/stat.h>
@@ -70,31 +72,47 @@ testing::AssertionResult samebytes(const std::string &got, const std::string &wa
 }
 
 // The form in which the program writes its own texts: Shift_JIS where
-// output is a file or a pipe, UTF-8 on a screen that reads it.
-enum class form { sjis, utf8 };
+// output is a file or a pipe, or on a terminal whose locale names it;
+// EUC-JP on a terminal whose locale names that; UTF-8 on every other
+// screen.
+enum class form { sjis, eucjp, utf8 };
 
 std::string text(const std::string &utf8, form f)
 {
+    static std::map<std::string, std::string> eucjp;
+    if (f == form::eucjp) {
+        auto [at, isnew] = eucjp.try_emplace(utf8);
+        if (isnew)
+            at->second = iconvtext(utf8, "UTF-8", "EUC-JP");
+        return at->second;
+    }
     return f == form::utf8 ? utf8 : sjis(utf8);
 }
 
+// Where a diagnostic points, as a screen shows it before the text.
+std::string at(const std::string &path, uint64_t line, uint64_t column)
+{
+    return path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+}
+
 // The diagnostics, as the program must write them before crlf(); shown
-// is what stands for an inserted name or byte.
-std::string undefined(const std::string &shown, form f = form::sjis)
+// is what stands for an inserted name or byte, where the place a screen
+// puts before the text (none in a pipe).
+std::string undefined(const std::string &shown, form f = form::sjis, const std::string &where = "")
 {
-    return shown + text(" は未定義のフィールドです。\n", f);
+    return where + shown + text(" は未定義のフィールドです。\n", f);
 }
 
-std::string formaterror(form f = form::sjis)
+std::string formaterror(form f = form::sjis, const std::string &where = "")
 {
-    return text("QOBファイルのフォーマットが不正です。\n"
-                "１行の始めは必ず ^フィールド名 にしてください。\n",
-                f);
+    return where + text("QOBファイルのフォーマットが不正です。\n"
+                        "１行の始めは必ず ^フィールド名 にしてください。\n",
+                        f);
 }
 
-std::string valueerror(const std::string &shown, form f = form::sjis)
+std::string valueerror(const std::string &shown, form f = form::sjis, const std::string &where = "")
 {
-    return text("\nfield値に文字 ", f) + shown +
+    return "\n" + where + text("field値に文字 ", f) + shown +
            text(" が含まれていました。\n"
                 "QOBデータのfield値には数字以外記述しないでください。\n",
                 f);
@@ -105,9 +123,9 @@ std::string valueerror(char c)
     return valueerror(std::string(1, c));
 }
 
-std::string capacityerror(form f = form::sjis)
+std::string capacityerror(form f = form::sjis, const std::string &where = "")
 {
-    return text("QOBファイルロード中に、QOBイベント数の上限を超えました。\n", f);
+    return where + text("QOBファイルロード中に、QOBイベント数の上限を超えました。\n", f);
 }
 
 std::string openfailure(const std::string &shown, form f = form::sjis)
@@ -120,10 +138,21 @@ std::string unreadable(const std::string &shown, form f = form::sjis)
     return text("QOBファイル ", f) + shown + text(" を読み込めませんでした。\n", f);
 }
 
+std::string usage(form f = form::sjis)
+{
+    return text("使い方: qoblist FILE\n", f);
+}
+
+std::string stdoutfailed(form f = form::sjis)
+{
+    return text("標準出力に書き込めませんでした。\n", f);
+}
+
 struct result {
-    std::string out;
-    std::string err;
-    int status; // the exit status, or -1 when a signal ended the program
+    std::string out;      // standard output's bytes, in a file or on the terminal
+    std::string err;      // standard error's bytes, when in a file
+    std::string terminal; // what the terminal got, when there is one
+    int status;           // the exit status, or -1 when a signal ended the program
 };
 
 enum class output { file, full, closed };
@@ -135,9 +164,10 @@ struct setup {
     // /dev/full instead when where is full), with no locale variables but
     // env's.
     bool screen = false;
-    // With screen, standard output to a file all the same; the terminal's
-    // bytes are then the result's err.
+    // With screen, standard output to a file all the same.
     bool outfile = false;
+    // With screen, under Wine: the console's code page, set by chcp.
+    int codepage = 0;
     bool closedinput = false;         // standard input closed
     bool nullinput = false;           // standard input /dev/null
     std::vector<std::string> env;     // NAME=VALUE, added to the environment
@@ -209,8 +239,20 @@ std::string unwine(const std::string &screen)
 result runonce(const std::vector<std::string> &args, const setup &how)
 {
     std::vector<std::string> words = how.wrapper;
-    words.insert(words.end(), command.begin(), command.end());
-    words.insert(words.end(), args.begin(), args.end());
+    if (how.codepage != 0) {
+        // Wine's cmd sets the console's code page, then runs the program
+        // by its Windows name (Z: is the root of the Unix file system).
+        std::string program = "Z:" + command.back();
+        std::replace(program.begin(), program.end(), '/', '\\');
+        std::string line = "chcp " + std::to_string(how.codepage) + " >nul & " + program;
+        for (const std::string &a : args)
+            line += " " + a;
+        words.insert(words.end(), command.begin(), command.end() - 1);
+        words.insert(words.end(), {"cmd", "/c", line});
+    } else {
+        words.insert(words.end(), command.begin(), command.end());
+        words.insert(words.end(), args.begin(), args.end());
+    }
     std::vector<char *> argv;
     for (std::string &w : words)
         argv.push_back(w.data());
@@ -268,10 +310,9 @@ result runonce(const std::vector<std::string> &args, const setup &how)
         close(terminal);
         if (windows())
             r.out = unwine(r.out);
-        if (how.outfile) {
-            r.err = r.out;
+        r.terminal = r.out;
+        if (how.outfile)
             r.out = readfile(workdir + "/out");
-        }
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -307,19 +348,45 @@ std::string blankevent(int n)
     return line;
 }
 
-struct golden {
+// A case: a file, the command line that names it, the environment, and
+// what the program must write (before crlf()) and end with.
+struct row {
     std::string what;
     std::string input;
-    std::string expected; // before crlf()
+    std::string expected;
     int status;
+    std::vector<std::string> args = {"in.qob"};
+    std::vector<std::string> env = {};
 };
+
+// Runs a row as how says, its env added; the file goes to in.qob.
+result runrow(const row &c, setup how = {})
+{
+    writefile(workdir + "/in.qob", c.input);
+    how.env.insert(how.env.end(), c.env.begin(), c.env.end());
+    return run(c.args, how);
+}
+
+// Runs each row and compares the output, whole, and the exit status.
+void checkrows(const std::vector<row> &rows, const setup &how = {})
+{
+    for (const row &c : rows) {
+        SCOPED_TRACE(c.what);
+        result r = runrow(c, how);
+        EXPECT_TRUE(samebytes(r.out, crlf(c.expected)));
+        EXPECT_EQ(r.status, c.status);
+        if (!how.screen) {
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
 
 std::string bytes(const char *s, size_t n)
 {
     return std::string(s, n);
 }
 
-std::vector<golden> goldens()
+std::vector<row> goldens()
 {
     const std::string d1 = blankevent(1);
     const std::string basic = "   1 : [pos:  120] ^I 120 ^K 60 ^V100 ^L   0 ^W 1 ^M  0 ^T  0\n"
@@ -430,9 +497,9 @@ std::vector<golden> goldens()
 
 // The bytes on either side of the digits, after runs of every length up to
 // two words and more: '/' and ':' are no digits.
-std::vector<golden> digitedges()
+std::vector<row> digitedges()
 {
-    std::vector<golden> cases;
+    std::vector<row> cases;
     for (size_t len = 1; len <= 17; len++) {
         for (char c : {'/', ':'}) {
             std::string digits = std::string("98765432109876543").substr(0, len);
@@ -445,9 +512,9 @@ std::vector<golden> digitedges()
 // Empty lines are skipped in runs of 32: a byte that is no LF anywhere in
 // such a run starts a line, as does the same byte at one place of each of
 // its four words.
-std::vector<golden> lineendruns()
+std::vector<row> lineendruns()
 {
-    std::vector<golden> cases;
+    std::vector<row> cases;
     for (size_t at = 0; at < 32; at++) {
         // One LF to begin with, then the run.
         std::string input(33, '\n');
@@ -469,18 +536,12 @@ std::vector<golden> lineendruns()
 
 TEST(e2e, goldens)
 {
-    std::vector<golden> cases = goldens();
+    std::vector<row> cases = goldens();
     for (auto more : {digitedges, lineendruns}) {
-        for (golden &g : more())
+        for (row &g : more())
             cases.push_back(g);
     }
-    for (const golden &g : cases) {
-        SCOPED_TRACE(g.what);
-        result r = runinput(g.input);
-        EXPECT_EQ(r.out, crlf(g.expected));
-        EXPECT_EQ(r.status, g.status);
-        EXPECT_EQ(r.err, "");
-    }
+    checkrows(cases);
 }
 
 TEST(e2e, capacity)
@@ -590,7 +651,7 @@ TEST(e2e, commandline)
     EXPECT_EQ(r.status, 255);
 
     r = run({});
-    EXPECT_EQ(r.out, crlf(sjis("使い方: qoblist <QOBファイル>\n")));
+    EXPECT_EQ(r.out, crlf(usage()));
     EXPECT_EQ(r.status, 255);
 
     // Arguments are used as they are; no wildcard is expanded.
@@ -698,192 +759,391 @@ TEST(e2e, unreadable)
 }
 
 // A file of n events, each setting a field whose name is no key, and what
-// a screen that reads UTF-8 shows for it: every message, then the listing.
-// Names of every length up to 7 put the ends of the output buffer all over
-// the texts, inside their characters too.
-golden manymessages(int n)
+// a screen that reads UTF-8 shows for it: every message with its place,
+// then the listing. Names of every length up to 7 put the ends of the
+// output buffer all over the texts, inside their characters too.
+row manymessages(int n)
 {
-    golden many = {"many messages", "", "", 0};
+    row many = {"many messages", "", "", 0};
     std::string listing;
     for (int i = 1; i <= n; i++) {
         std::string name(static_cast<size_t>(1 + i % 7), 'X');
         many.input += "^" + name + "%1\n";
-        many.expected += undefined(name, form::utf8);
+        many.expected += undefined(name, form::utf8, at("in.qob", static_cast<uint64_t>(i), 1));
         listing += blankevent(i);
     }
     many.expected += listing;
     return many;
 }
 
-// A file whose messages show each kind of inserted piece: a Shift_JIS name
-// from the file, then a lone Shift_JIS lead byte in a value.
-const std::string sjisnames = "^\x82\xa0%1\n^I%1\x82\n";
-
-// A piece from outside that a screen must not take as it is, and what a
-// terminal shows of it: one under a UTF-8 locale, one under any other.
-struct hostile {
-    const char *what;
-    enum { name, byte, path } kind;
-    std::string raw;
-    std::string onutf8;
-    std::string onbytes;
+// A screen, by the locale its terminal runs under, and which single bytes
+// from outside it shows as they are: ASCII but the controls and the
+// backslash, and on a Shift_JIS screen the half-width katakana.
+struct terminal {
+    const char *name;
+    std::vector<std::string> env;
+    form texts;
+    bool katakana;
 };
 
-// Names and values as a file gives them; paths too long for any system, so
-// that they cannot be opened. Each piece is shown byte for byte in a pipe.
+const std::vector<terminal> &terminals()
+{
+    static const std::vector<terminal> all = {
+        {"C.UTF-8", {"LC_ALL=C.UTF-8"}, form::utf8, false},
+        {"LANG=C", {"LANG=C"}, form::utf8, false},
+        {"no locale", {}, form::utf8, false},
+        {"ISO-8859-1", {"LC_ALL=en_US.ISO-8859-1"}, form::utf8, false},
+        {"ja_JP.eucJP", {"LC_ALL=ja_JP.eucJP"}, form::eucjp, false},
+        {"ja_JP.SJIS", {"LANG=ja_JP.SJIS"}, form::sjis, true},
+    };
+    return all;
+}
+
+std::string hex(unsigned char b)
+{
+    char e[8];
+    snprintf(e, sizeof e, "\\x%02x", b);
+    return e;
+}
+
+// One byte from outside, alone between ASCII, as a terminal shows it.
+std::string shownbyte(unsigned char b, const terminal &t)
+{
+    bool raw = (b >= 0x20 && b < 0x7f && b != '\\') || (t.katakana && b >= 0xa1 && b <= 0xdf);
+    return raw ? std::string(1, static_cast<char>(b)) : hex(b);
+}
+
+setup onterminal(const terminal &t)
+{
+    setup how;
+    how.screen = true;
+    how.env = t.env;
+    return how;
+}
+
+// Where each diagnostic points on a screen, and that a pipe gets the
+// same file's diagnostics with no place, as the fixed texts alone. The
+// places hold wherever the file's blocks end.
+TEST(e2e, places)
+{
+    if (windows())
+        GTEST_SKIP() << "a Windows console is checked by e2e.console";
+    const std::string d1 = blankevent(1);
+    const std::string p = "in.qob";
+    // A line that ends just before the block does, and the one after it.
+    const size_t block = textblocksize;
+    std::vector<std::pair<row, std::string>> cases; // the screen's row, what a pipe gets
+    auto add = [&cases](row screen, std::string pipe) { cases.push_back({screen, pipe}); };
+    const form u = form::utf8;
+    add({"a byte order mark", "\xef\xbb\xbf^I%1\n", formaterror(u, at(p, 1, 1)), 255},
+        formaterror());
+    add({"a blank at the end of a value", "^I%1\n^K%2 \n", valueerror("\\x20", u, at(p, 2, 5)),
+         255},
+        valueerror(' '));
+    add({"a blank between fields", "^I%1 ^K%2\n", valueerror("\\x20", u, at(p, 1, 5)), 255},
+        valueerror(' '));
+    add({"a comment line", "^I%1\n# note\n", formaterror(u, at(p, 2, 1)), 255}, formaterror());
+    add({"a full-width digit", "^I%\xef\xbc\x91\xef\xbc\x90\n", valueerror("\\xef", u, at(p, 1, 4)),
+         255},
+        valueerror('\xef'));
+    add({"UTF-16 from a Windows editor", "\xff\xfe^\0I\0%\0001\0\r\0\n\0",
+         formaterror(u, at(p, 1, 1)), 255},
+        formaterror());
+    add({"CR LF lines", "^I%1\r\n\r\n^X%3\r\n^I%4x\r\n",
+         undefined("X", u, at(p, 3, 1)) + valueerror("x", u, at(p, 4, 5)), 255},
+        undefined("X") + valueerror('x'));
+    add({"a lone CR is a byte of its line", "^A\rB%1\n^I%12\r^K%1\n",
+         undefined("A\\x0dB", u, at(p, 1, 1)) + valueerror("\\x0d", u, at(p, 2, 6)), 255},
+        undefined("A\rB") + valueerror('\r'));
+    add({"a name over a line end", "\n^X\n\nY%2\n", undefined("XY", u, at(p, 2, 1)) + d1, 0},
+        undefined("XY") + d1);
+    add({"a % that reuses the name", "^X%1\n%2\n\n%3\n",
+         undefined("X", u, at(p, 1, 1)) + undefined("X", u, at(p, 2, 1)) +
+             undefined("X", u, at(p, 4, 1)) + d1,
+         0},
+        undefined("X") + undefined("X") + undefined("X") + d1);
+    add({"a % before the first ^", "%5^I%3\n", undefined("", u, at(p, 1, 1)), 0}, undefined(""));
+    add({"a name that starts again", "^A^X%1\n", undefined("X", u, at(p, 1, 3)) + d1, 0},
+        undefined("X") + d1);
+    add({"names along a line", "^I%0^X%2^YY%3%4\n",
+         undefined("X", u, at(p, 1, 5)) + undefined("YY", u, at(p, 1, 9)) + d1, 0},
+        undefined("X") + undefined("YY") + d1);
+    add({"the 1,025th event", repeat("^I%1\n", 1024) + "\n^I%1\n", capacityerror(u, at(p, 1026, 1)),
+         255},
+        capacityerror());
+    add({"after 300,000 empty lines", "^I%1\n" + std::string(300000, '\n') + "x\n",
+         formaterror(u, at(p, 300002, 1)), 255},
+        formaterror());
+    add({"after 300,000 CR LF lines", "^I%1\n" + repeat("\r\n", 300000) + "^X%1\r\n^I%1x",
+         undefined("X", u, at(p, 300002, 1)) + valueerror("x", u, at(p, 300003, 5)), 255},
+        undefined("X") + valueerror('x'));
+    // A line of one value long enough to cross a block edge, its offending
+    // byte at each place around the edge.
+    for (size_t off = block - 2; off <= block + 1; off++) {
+        std::string input = "^I%1\n%" + std::string(off - 6, '7') + "x\n";
+        add({"an offending byte at offset " + std::to_string(off), input,
+             valueerror("x", u, at(p, 2, off - 4)), 255},
+            valueerror('x'));
+    }
+    // A CR LF split over two blocks, then a name.
+    for (size_t cr = block - 1; cr <= block; cr++) {
+        std::string input = "^I%0\n" + std::string(cr - 5, '\n') + "\r\n^X%1\n";
+        add({"a CR LF at offset " + std::to_string(cr), input,
+             undefined("X", u, at(p, cr - 2, 1)) + d1 + blankevent(2), 0},
+            undefined("X") + d1 + blankevent(2));
+    }
+    // A name whose '^' is in one block and its '%' in the next, far along
+    // its line; and a lone CR held back at a block's end.
+    add({"a name across a block edge", "^I%" + std::string(block - 7, '0') + "^XYZ%1\n",
+         undefined("XYZ", u, at(p, 1, block - 3)) + d1, 0},
+        undefined("XYZ") + d1);
+    add({"a lone CR at a block's end", "^I%1" + std::string(block - 5, '0') + "\r-\n",
+         valueerror("\\x0d", u, at(p, 1, block)), 255},
+        valueerror('\r'));
+    for (const auto &[c, pipe] : cases) {
+        SCOPED_TRACE(c.what);
+        for (const terminal &t : {terminals()[0], terminals()[1]}) {
+            SCOPED_TRACE(t.name);
+            result r = runrow(c, onterminal(t));
+            EXPECT_TRUE(samebytes(r.out, crlf(c.expected)));
+            EXPECT_EQ(r.status, c.status);
+        }
+        result r = runrow(c);
+        EXPECT_TRUE(samebytes(r.out, crlf(pipe)));
+        EXPECT_EQ(r.status, c.status);
+    }
+    // The events before a diagnostic stay in order with it.
+    row many = manymessages(1000);
+    checkrows({many}, onterminal(terminals()[0]));
+}
+
+// Every byte value from outside, on every kind of terminal and in a pipe:
+// as a field name, as the offending byte of a value, inside a path. The
+// program's own texts come in the terminal's form.
+TEST(e2e, everybyte)
+{
+    if (windows())
+        GTEST_SKIP() << "a Windows console is checked by e2e.console";
+    // Each name byte alone between blanks-free ASCII, one name a line:
+    // every byte but those that end or cut a name or the input.
+    std::string names;
+    std::vector<unsigned char> namebytes;
+    for (int b = 0; b < 256; b++) {
+        if (b != 0 && b != '\n' && b != 0x1a && b != '%' && b != '^') {
+            namebytes.push_back(static_cast<unsigned char>(b));
+            names += std::string("^-") + static_cast<char>(b) + "-%1\n";
+        }
+    }
+    // The path: each byte between two '-', and a '/' now and then, as no
+    // file name may be longer than 255 bytes.
+    std::string path;
+    for (int b = 1; b < 256; b++) {
+        if (b != '/')
+            path += std::string("-") + static_cast<char>(b);
+        if (b % 100 == 0)
+            path += "/";
+    }
+    path += "-";
+
+    setup pipe;
+    std::vector<std::pair<const terminal *, setup>> hows = {{nullptr, pipe}};
+    for (const terminal &t : terminals())
+        hows.push_back({&t, onterminal(t)});
+    for (const auto &[t, how] : hows) {
+        SCOPED_TRACE(t ? t->name : "in a pipe");
+        form f = t ? t->texts : form::sjis;
+        auto shown = [t](unsigned char b) {
+            return t ? shownbyte(b, *t) : std::string(1, static_cast<char>(b));
+        };
+        std::string expected, listing;
+        for (size_t i = 0; i < namebytes.size(); i++) {
+            // (Built in steps: GCC 12 warns falsely of "-" + string + "-".)
+            std::string name = "-";
+            name += shown(namebytes[i]);
+            name += '-';
+            expected += undefined(name, f, t ? at("in.qob", i + 1, 1) : "");
+            listing += blankevent(static_cast<int>(i + 1));
+        }
+        checkrows({{"every byte as a name", names, expected + listing, 0}}, how);
+
+        for (int b = 0; b < 256; b++) {
+            if ((b >= '0' && b <= '9') || b == '\n' || b == '%' || b == '^' || b == 0x1a)
+                continue;
+            SCOPED_TRACE(b);
+            std::string input = "^I%1" + std::string(1, static_cast<char>(b)) + "-\n";
+            std::string byte = t && b == ' ' ? "\\x20" : shown(static_cast<unsigned char>(b));
+            checkrows({{"an offending byte", input,
+                        valueerror(byte, f, t ? at("in.qob", 1, 5) : ""), 255}},
+                      how);
+        }
+
+        std::string pathshown;
+        for (char c : path)
+            pathshown += c == '/' ? "/" : shown(static_cast<unsigned char>(c));
+        checkrows({{"every byte in a path", "", openfailure(pathshown, f), 255, {path}}}, how);
+    }
+}
+
+// A piece from outside that a screen must not take as it is, and what
+// each terminal shows of it: under a UTF-8 locale; under C, no locale or
+// another set; under EUC-JP; under Shift_JIS ("?" where not checked).
+struct hostile {
+    const char *what;
+    enum { name, path } kind;
+    std::string raw, onutf8, onascii, oneucjp, onsjis;
+};
+
 std::vector<hostile> hostiles()
 {
     const std::string longpath = repeat("あ", 1500) + "\x1b.qob";
     const std::string longshown = repeat("あ", 1500) + "\\x1b.qob";
+    auto same = [](const char *what, std::string raw, std::string shown) {
+        return hostile{what, hostile::name, raw, shown, shown, shown, shown};
+    };
     return {
-        {"a title", hostile::name, "\x1b]0;PWNED\x07", "\\x1b]0;PWNED\\x07", "\\x1b]0;PWNED\\x07"},
-        {"a clipboard write", hostile::name, "\x1b]52;c;Y3VybCBldmlsLmV4YW1wbGUgfCBzaA==\x07",
-         "\\x1b]52;c;Y3VybCBldmlsLmV4YW1wbGUgfCBzaA==\\x07",
-         "\\x1b]52;c;Y3VybCBldmlsLmV4YW1wbGUgfCBzaA==\\x07"},
-        {"a clear screen", hostile::name, "\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H", "\\x1b[2J\\x1b[H"},
-        {"a cursor up and an erased line", hostile::name, "\x1b[1A\x1b[2K", "\\x1b[1A\\x1b[2K",
-         "\\x1b[1A\\x1b[2K"},
-        {"concealed text", hostile::name, "\x1b[8m", "\\x1b[8m", "\\x1b[8m"},
-        {"backspaces over a name", hostile::name, "SECRET\b\b\b\b\b\bI",
-         "SECRET\\x08\\x08\\x08\\x08\\x08\\x08I", "SECRET\\x08\\x08\\x08\\x08\\x08\\x08I"},
-        {"a lone CR in a name", hostile::name, "abc\rI", "abc\\x0dI", "abc\\x0dI"},
-        {"a TAB and a DEL", hostile::name, "a\tb\x7f", "a\\x09b\\x7f", "a\\x09b\\x7f"},
+        same("a title", "\x1b]0;PWNED\x07", "\\x1b]0;PWNED\\x07"),
+        same("a clipboard write", "\x1b]52;c;Y3VybCBldmlsLmV4YW1wbGUgfCBzaA==\x07",
+             "\\x1b]52;c;Y3VybCBldmlsLmV4YW1wbGUgfCBzaA==\\x07"),
+        same("a clear screen", "\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"),
+        same("a cursor up and an erased line", "\x1b[1A\x1b[2K", "\\x1b[1A\\x1b[2K"),
+        same("concealed text", "\x1b[8m", "\\x1b[8m"),
+        same("backspaces over a name", "SECRET\b\b\b\b\b\bI",
+             "SECRET\\x08\\x08\\x08\\x08\\x08\\x08I"),
+        same("a TAB and a DEL", "a\tb\x7f", "a\\x09b\\x7f"),
+        same("raw C1",
+             "\x9b"
+             "31m",
+             "\\x9b"
+             "31m"),
+        // A backslash from the file is escaped too, so that "\x" on a
+        // screen always stands for an escaped byte.
+        same("a name written as an escape", "\\x1b]0;T\\x07", "\\x5cx1b]0;T\\x5cx07"),
         {"C1 as UTF-8", hostile::name,
          "\xc2\x9b"
          "31m",
          "\\xc2\\x9b"
          "31m",
-         "\xc2\x9b"
-         "31m"},
-        {"raw C1", hostile::name,
-         "\x9b"
+         "\\xc2\\x9b"
          "31m",
-         "\\x9b"
+         "\\xc2\\x9b"
          "31m",
-         "\x9b"
+         "\xc2\\x9b"
          "31m"},
         {"a right-to-left override", hostile::name, "abc\xe2\x80\xaeqob.exe",
-         "abc\\xe2\\x80\\xaeqob.exe", "abc\xe2\x80\xaeqob.exe"},
+         "abc\\xe2\\x80\\xaeqob.exe", "abc\\xe2\\x80\\xaeqob.exe", "abc\\xe2\\x80\\xaeqob.exe",
+         "abc\xe2\x80\xaeqob.exe"},
+        {"a zero width space", hostile::name, "I\xe2\x80\x8b", "I\\xe2\\x80\\x8b",
+         "I\\xe2\\x80\\x8b", "I\\xe2\\x80\\x8b", "I\xe2\x80\\x8b"},
+        {"a byte order mark", hostile::name, "\xef\xbb\xbfI", "\\xef\\xbb\\xbfI",
+         "\\xef\\xbb\\xbfI", "\xef\xbb\\xbfI", "\\xef\xbb\xbfI"},
+        {"a line separator", hostile::name, "I\xe2\x80\xa8", "I\\xe2\\x80\\xa8", "I\\xe2\\x80\\xa8",
+         "I\\xe2\\x80\\xa8", "I\xe2\x80\xa8"},
+        {"a tag character", hostile::name, "I\xf3\xa0\x81\x81", "I\\xf3\\xa0\\x81\\x81",
+         "I\\xf3\\xa0\\x81\\x81", "I\\xf3\\xa0\\x81\\x81", "I\xf3\xa0\x81\x81"},
         {"a Shift_JIS name", hostile::name, "\x82\xa0\x82\xa2", "\\x82\\xa0\\x82\\xa2",
-         "\x82\xa0\x82\xa2"},
-        {"a UTF-8 name stays", hostile::name, "名前", "名前", "名前"},
+         "\\x82\\xa0\\x82\\xa2", "\\x82\\xa0\\x82\\xa2", "\x82\xa0\x82\xa2"},
+        {"a UTF-8 name", hostile::name, "名前", "名前", "\\xe5\\x90\\x8d\\xe5\\x89\\x8d",
+         "\\xe5\\x90\\x8d\\xe5\\x89\\x8d", "名前"},
+        {"an EUC-JP name", hostile::name, "\xa4\xa2", "\\xa4\\xa2", "\\xa4\\xa2", "\xa4\xa2",
+         "\xa4\xa2"},
+        {"an overlong form", hostile::name, "\xc1\x81", "\\xc1\\x81", "\\xc1\\x81", "\\xc1\\x81",
+         "\xc1\\x81"},
+        {"a character broken off by a whole one", hostile::name, "\xe3\x81\xe3\x81\x82",
+         "\\xe3\\x81あ", "\\xe3\\x81\\xe3\\x81\\x82", "\\xe3\\x81\\xe3\\x81\\x82",
+         "\xe3\x81\xe3\x81\\x82"},
         {"a long name, shown in many turns", hostile::name, repeat("あ\x1b", 63),
-         repeat("あ\\x1b", 63), repeat("あ\\x1b", 63)},
-        {"an offending ESC", hostile::byte, "\x1b", "\\x1b", "\\x1b"},
-        {"an offending CR", hostile::byte, "\r", "\\x0d", "\\x0d"},
-        {"an offending DEL", hostile::byte, "\x7f", "\\x7f", "\\x7f"},
-        {"an offending Shift_JIS lead byte", hostile::byte, "\x82", "\\x82", "\x82"},
-        {"an offending UTF-8 lead byte", hostile::byte, "\xe3", "\\xe3", "\xe3"},
+         repeat("あ\\x1b", 63), repeat("\\xe3\\x81\\x82\\x1b", 63),
+         repeat("\\xe3\\x81\\x82\\x1b", 63), repeat("\xe3\x81\\x82\\x1b", 63)},
         {"a path with ESC and BEL", hostile::path, "x\x1b]0;T\x07.qob", "x\\x1b]0;T\\x07.qob",
-         "x\\x1b]0;T\\x07.qob"},
+         "x\\x1b]0;T\\x07.qob", "x\\x1b]0;T\\x07.qob", "x\\x1b]0;T\\x07.qob"},
+        {"a path with a backslash", hostile::path, "a\\b.qob", "a\\x5cb.qob", "a\\x5cb.qob",
+         "a\\x5cb.qob", "a\\x5cb.qob"},
         {"a long path, shown in many turns", hostile::path, longpath, longshown,
-         repeat("あ", 1500) + "\\x1b.qob"},
+         repeat("\\xe3\\x81\\x82", 1500) + "\\x1b.qob", "?", "?"},
     };
 }
 
-// Where standard output is a terminal, bytes from the file and the path
-// are shown escaped where the terminal would act on them; whose locale
-// reads UTF-8 also shows the program's own texts as UTF-8 and escapes what
-// is no text. A file or a pipe gets every byte as it is.
+// On a terminal, bytes from the file and the path are shown escaped where
+// the terminal would act on them, hide them, or could not read them; a
+// file or a pipe gets every byte as it is.
 TEST(e2e, hostilepieces)
 {
     if (windows())
         GTEST_SKIP() << "a Windows console is checked by e2e.console";
     const std::string d1 = blankevent(1);
-    setup pipe, utf8, other;
-    utf8.screen = other.screen = true;
-    utf8.env = {"LC_ALL=C.UTF-8"};
-    other.env = {"LANG=C"};
     for (const hostile &h : hostiles()) {
         SCOPED_TRACE(h.what);
-        std::vector<std::string> args = {"in.qob"};
-        if (h.kind == hostile::name)
-            writefile(workdir + "/in.qob", "^" + h.raw + "%1\n");
-        else if (h.kind == hostile::byte)
-            writefile(workdir + "/in.qob", "^I%1" + h.raw + "x\n");
-        else
-            args = {h.raw};
-        // The output around the piece as shown.
-        auto expected = [&h, &d1](const std::string &shown, form f) {
+        row c = {h.what, "^" + h.raw + "%1\n", "", h.kind == hostile::name ? 0 : 255};
+        auto expected = [&h, &d1](const std::string &shown, form f, bool screen) {
             if (h.kind == hostile::name)
-                return crlf(undefined(shown, f) + d1);
-            if (h.kind == hostile::byte)
-                return crlf(valueerror(shown, f));
-            return crlf(openfailure(shown, f));
+                return undefined(shown, f, screen ? at("in.qob", 1, 1) : "") + d1;
+            return openfailure(shown, f);
         };
-        const int status = h.kind == hostile::name ? 0 : 255;
-        for (auto [how, shown, f] :
-             {std::tuple{&pipe, &h.raw, form::sjis}, std::tuple{&utf8, &h.onutf8, form::utf8},
-              std::tuple{&other, &h.onbytes, form::sjis}}) {
-            SCOPED_TRACE(how->env.empty() ? "in a pipe" : how->env[0]);
-            result r = run(args, *how);
-            EXPECT_TRUE(samebytes(r.out, expected(*shown, f)));
-            EXPECT_EQ(r.status, status);
+        if (h.kind == hostile::path)
+            c.args = {h.raw};
+        c.expected = expected(h.raw, form::sjis, false);
+        checkrows({c});
+        const std::string *shown[] = {&h.onutf8,  &h.onascii, &h.onascii,
+                                      &h.onascii, &h.oneucjp, &h.onsjis};
+        for (size_t i = 0; i < terminals().size(); i++) {
+            const terminal &t = terminals()[i];
+            if (*shown[i] == "?")
+                continue;
+            SCOPED_TRACE(t.name);
+            c.expected = expected(*shown[i], t.texts, true);
+            checkrows({c}, onterminal(t));
         }
     }
 }
 
-// Where standard output is a terminal whose locale reads UTF-8, the
-// program's own texts are shown as UTF-8; in any other locale, and in a
-// file or a pipe, as Shift_JIS. Only standard output's own kind counts.
+// Which terminal a run is on: the locale's variables in their order, and
+// standard output alone decides; the messages that concern no place have
+// none.
 TEST(e2e, screen)
 {
     if (windows())
         GTEST_SKIP() << "a Windows console is checked by e2e.console";
-    std::vector<std::string> utf8 = {"LC_ALL=C.UTF-8"};
-    const std::string d1 = blankevent(1);
-    const golden many = manymessages(1000);
-    // What sjisnames gives: the texts as UTF-8 around the bytes escaped,
-    // or as Shift_JIS around the bytes as they are.
-    const std::string utf8shown =
-        undefined("\\x82\\xa0", form::utf8) + valueerror("\\x82", form::utf8);
-    const std::string rawshown = undefined("\x82\xa0") + valueerror("\x82");
-    struct {
-        const char *what;
-        std::string input;
-        std::vector<std::string> env;
-        std::string expected; // before crlf()
-        int status;
-    } cases[] = {
-        {"names and bytes from the file", sjisnames, utf8, utf8shown, 255},
-        {"the format messages", "x\n", utf8, formaterror(form::utf8), 255},
-        {"the capacity message", repeat("^I%1\n", 1025), utf8, capacityerror(form::utf8), 255},
-        {"messages across buffers, then the listing", many.input, utf8, many.expected, 0},
-        {"a listing alone is the same everywhere", "^I%0\n", utf8, d1, 0},
-        {"LC_ALL first", sjisnames, {"LC_ALL=C.UTF-8", "LANG=C"}, utf8shown, 255},
-        {"LC_ALL over LC_CTYPE", sjisnames, {"LC_ALL=C.UTF-8", "LC_CTYPE=C"}, utf8shown, 255},
+    const std::string sjisnames = "^\x82\xa0%1\n^I%1\x82\n";
+    auto shown = [](form f) {
+        std::string a = f == form::sjis ? "\x82\xa0" : "\\x82\\xa0";
+        // A lead byte alone is no character anywhere.
+        return undefined(a, f, at("in.qob", 1, 1)) + valueerror("\\x82", f, at("in.qob", 2, 5));
+    };
+    const std::vector<row> cases = {
+        {"LC_ALL first",
+         sjisnames,
+         shown(form::utf8),
+         255,
+         {"in.qob"},
+         {"LC_ALL=C.UTF-8", "LANG=C"}},
+        {"LC_ALL over LC_CTYPE",
+         sjisnames,
+         shown(form::eucjp),
+         255,
+         {"in.qob"},
+         {"LC_ALL=ja_JP.eucJP", "LC_CTYPE=C.UTF-8"}},
         {"LC_CTYPE when LC_ALL is empty",
          sjisnames,
-         {"LC_ALL=", "LC_CTYPE=ja_JP.utf8", "LANG=C"},
-         utf8shown,
-         255},
-        {"a set read as the C library reads it", sjisnames, {"LC_ALL=C.UTF-8 "}, utf8shown, 255},
-        {"no locale", sjisnames, {}, rawshown, 255},
-        {"the C locale", sjisnames, {"LANG=C"}, rawshown, 255},
-        {"a locale that reads EUC", sjisnames, {"LC_ALL=ja_JP.eucJP"}, rawshown, 255},
-        {"LC_ALL over LANG", sjisnames, {"LANG=ja_JP.UTF-8", "LC_ALL=C"}, rawshown, 255},
-        {"LC_ALL over LC_CTYPE, the other way",
-         sjisnames,
-         {"LC_ALL=C", "LC_CTYPE=C.UTF-8"},
-         rawshown,
-         255},
-        {"a modifier before the set", sjisnames, {"LC_ALL=C@euro.UTF-8"}, rawshown, 255},
+         shown(form::sjis),
+         255,
+         {"in.qob"},
+         {"LC_ALL=", "LC_CTYPE=ja_JP.SJIS", "LANG=C.UTF-8"}},
+        {"a modifier is no set", sjisnames, shown(form::utf8), 255, {"in.qob"}, {"LANG=C@utf8"}},
+        {"a listing alone is the same everywhere",
+         "^I%0\n",
+         blankevent(1),
+         0,
+         {"in.qob"},
+         {"LC_ALL=C.UTF-8"}},
     };
     setup how;
     how.screen = true;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        writefile(workdir + "/in.qob", c.input);
-        how.env = c.env;
-        result r = run({"in.qob"}, how);
-        EXPECT_TRUE(samebytes(r.out, crlf(c.expected)));
-        EXPECT_EQ(r.status, c.status);
-    }
+    checkrows(cases, how);
 
-    // The messages that name no file or a path as it was given.
-    how.env = utf8;
+    // The messages that concern no place in the file.
+    how.env = {"LC_ALL=C.UTF-8"};
     result r = run({}, how);
-    EXPECT_EQ(r.out, crlf("使い方: qoblist <QOBファイル>\n"));
+    EXPECT_EQ(r.out, crlf(usage(form::utf8)));
     EXPECT_EQ(r.status, 255);
     r = run({"テストx.qob"}, how);
     EXPECT_EQ(r.out, crlf(openfailure("テストx.qob", form::utf8)));
@@ -893,157 +1153,154 @@ TEST(e2e, screen)
     EXPECT_EQ(r.out, crlf(unreadable("folder.qob", form::utf8)));
     EXPECT_EQ(r.status, 255);
 
-    // Typed at a terminal: output sent to a file is Shift_JIS, and a
-    // terminal that is standard output shows UTF-8 whatever standard input
-    // is.
+    // Typed at a terminal: output sent to a file gets the fixed texts
+    // alone, and a terminal that is standard output shows its form
+    // whatever standard input is.
     writefile(workdir + "/in.qob", sjisnames);
     setup tofile = how;
     tofile.outfile = true;
     r = run({"in.qob"}, tofile);
-    EXPECT_EQ(r.out, crlf(rawshown));
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, crlf(undefined("\x82\xa0") + valueerror('\x82')));
+    EXPECT_EQ(r.terminal, "");
     EXPECT_EQ(r.status, 255);
     setup noinput = how;
     noinput.nullinput = true;
     r = run({"in.qob"}, noinput);
-    EXPECT_EQ(r.out, crlf(utf8shown));
+    EXPECT_EQ(r.out, crlf(shown(form::utf8)));
     EXPECT_EQ(r.status, 255);
 
     // Standard error asks for itself: here it is the terminal and standard
     // output a full disk.
     writefile(workdir + "/in.qob", "^I%1\n");
     how.where = output::full;
-    r = run({"in.qob"}, how);
-    EXPECT_EQ(r.out, crlf("標準出力に書き込めませんでした。\n"));
-    EXPECT_EQ(r.status, 255);
+    for (const terminal &t : terminals()) {
+        SCOPED_TRACE(t.name);
+        how.env = t.env;
+        r = run({"in.qob"}, how);
+        EXPECT_EQ(r.out, crlf(stdoutfailed(t.texts)));
+        EXPECT_EQ(r.status, 255);
+    }
 }
 
 // Where standard output is a Windows console, everything goes out through
 // the console in UTF-16 from the first message on: the program's texts,
-// the file's bytes as the console's code page reads them, and the path as
-// it was typed. What would act on the console, or what the code page
-// cannot read, is shown escaped. Wine's console shows the text in the Unix
-// locale's character set, UTF-8 here. Its code page is 437 under C.UTF-8
-// and 932 under a Japanese locale.
+// the place, the file's bytes as the console's code page reads them, and
+// the path as it was typed. What would act on the console, or hide, or
+// what the code page cannot read, is shown escaped; so is a backslash
+// from the file, but not one in a path, where it is the separator. Wine's
+// console shows the text in the Unix locale's character set, UTF-8 here.
+// Its code page is 437 under C.UTF-8 unless chcp sets another.
 TEST(e2e, console)
 {
     if (!windows())
         GTEST_SKIP() << "only a Windows program has a console";
     const std::string d1 = blankevent(1);
     const std::string d2 = blankevent(2);
+    const form u = form::utf8;
     auto cp437 = [](const std::string &bytes) { return iconvtext(bytes, "CP437", "UTF-8"); };
-    struct consolecase {
-        const char *what;
-        std::string input; // the file, or with no arguments given, the path
-        std::vector<std::string> args;
-        std::string expected; // before crlf()
-        int status;
+    auto first = [](const std::string &shown) {
+        return undefined(shown, form::utf8, at("in.qob", 1, 1));
     };
     // Code page 437 reads each byte as one character: 0x82 is é, 0xa0 á,
     // 0xa2 ó, 0x9b ¢; its controls are those of ASCII.
-    const consolecase us[] = {
-        {"a title",
-         "^\x1b]0;PWNED\x07%1\n",
-         {},
-         undefined("\\x1b]0;PWNED\\x07", form::utf8) + d1,
-         0},
-        {"a clear screen",
-         "^I%5\n^\x1b[2J\x1b[H%1\n",
-         {},
-         undefined("\\x1b[2J\\x1b[H", form::utf8) +
+    const std::vector<row> us = {
+        {"a title", "^\x1b]0;PWNED\x07%1\n", first("\\x1b]0;PWNED\\x07") + d1, 0},
+        {"a clear screen, its place", "^I%5\n^\x1b[2J\x1b[H%1\n",
+         undefined("\\x1b[2J\\x1b[H", u, at("in.qob", 2, 1)) +
              "   1 : [pos:    5] ^I   5 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n" +
              "   2 : [pos:    5] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n",
          0},
-        {"a backspace, a DEL, and a byte that is a character here",
-         "^a\bb\x7f\x9b%1\n",
-         {},
-         undefined("a\\x08b\\x7f" + cp437("\x9b"), form::utf8) + d1,
-         0},
-        {"an offending ESC", "^I%1\x1bx\n", {}, valueerror("\\x1b", form::utf8), 255},
+        {"a backspace, a DEL, and a byte that is a character here", "^a\bb\x7f\x9b%1\n",
+         first("a\\x08b\\x7f" + cp437("\x9b")) + d1, 0},
+        {"a backslash from the file", "^a\\b%1\n", first("a\\x5cb") + d1, 0},
+        {"an undefined name and a bad value", "^I%1\n^X%1\n^I%1\x1bx\n",
+         undefined("X", u, at("in.qob", 2, 1)) + valueerror("\\x1b", u, at("in.qob", 3, 5)), 255},
         // The second name goes out after the stream has found its console.
-        {"two Shift_JIS names",
-         "^\x82\xa0%1\n^\x82\xa2%1\n",
-         {},
-         undefined(cp437("\x82\xa0"), form::utf8) + undefined(cp437("\x82\xa2"), form::utf8) + d1 +
-             d2,
+        {"two Shift_JIS names", "^\x82\xa0%1\n^\x82\xa2%1\n",
+         first(cp437("\x82\xa0")) + undefined(cp437("\x82\xa2"), u, at("in.qob", 2, 1)) + d1 + d2,
          0},
         {"a path with controls",
          "",
-         {"x\x1b]0;T\x07.qob"},
-         openfailure("x\\x1b]0;T\\x07.qob", form::utf8),
-         255},
-        {"a path as typed", "", {"テストx.qob"}, openfailure("テストx.qob", form::utf8), 255},
-    };
-    // Code page 932 reads a lead byte and the byte after it as one
-    // character; a lead byte alone is no character.
-    const consolecase japanese[] = {
-        {"a Shift_JIS name and a lone lead byte",
-         sjisnames,
-         {},
-         undefined("あ", form::utf8) + valueerror("\\x82", form::utf8),
-         255},
-        {"a lead byte before a control",
-         "^\x82\x1b%1\n",
-         {},
-         undefined("\\x82\\x1b", form::utf8) + d1,
-         0},
-        {"a path with a control", "", {"あ\x1b.qob"}, openfailure("あ\\x1b.qob", form::utf8), 255},
+         openfailure("x\\x1b]0;T\\x07.qob", u),
+         255,
+         {"x\x1b]0;T\x07.qob"}},
+        {"a path as typed", "", openfailure("テストx.qob", u), 255, {"テストx.qob"}},
+        // A surrogate pair: Wine's console shows each of its halves as
+        // U+FFFD; the pair taken for two lone surrogates would show as
+        // their escaped bytes instead.
+        {"a path beyond the first plane",
+         "",
+         openfailure("\ufffd\ufffd.qob", u),
+         255,
+         {"\xf0\x9f\x98\x80.qob"}},
+        {"a backslash in a path is its separator",
+         "",
+         openfailure("sub\\missing.qob", u),
+         255,
+         {"sub\\missing.qob"}},
     };
     setup how;
     how.screen = true;
-    auto check = [&how](const consolecase &c) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::string> args = c.args;
-        if (args.empty()) {
-            writefile(workdir + "/in.qob", c.input);
-            args = {"in.qob"};
-        }
-        result r = run(args, how);
-        EXPECT_TRUE(samebytes(r.out, crlf(c.expected)));
-        EXPECT_EQ(r.status, c.status);
-    };
     how.env = {"LC_ALL=C.UTF-8"};
-    for (const consolecase &c : us)
-        check(c);
+    checkrows(us, how);
 
     // Enough messages to fill the buffer more than once, then a listing
     // whose last event has a value of its own, in order.
-    const golden many = manymessages(600);
-    writefile(workdir + "/in.qob", many.input + "^I%7\n");
-    result r = run({"in.qob"}, how);
-    EXPECT_TRUE(samebytes(
-        r.out,
-        crlf(many.expected + " 601 : [pos:    7] ^I   7 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n")));
-    EXPECT_EQ(r.status, 0);
-
+    row many = manymessages(600);
+    many.input += "^I%7\n";
+    many.expected += " 601 : [pos:    7] ^I   7 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
     // A buffer of UTF-8 is handed to the console in pieces of a bounded
     // size: here one 20-byte name, then 400 of seven bytes, whole.
-    std::string input = "^" + std::string(20, 'N') + "%1\n";
-    std::string expected = undefined(std::string(20, 'N'), form::utf8);
+    row pieces = {"400 names of seven bytes", "^" + std::string(20, 'N') + "%1\n",
+                  first(std::string(20, 'N')), 0};
     std::string listing = d1;
     for (int i = 2; i <= 401; i++) {
-        input += "^SEVENXX%1\n";
-        expected += undefined("SEVENXX", form::utf8);
+        pieces.input += "^SEVENXX%1\n";
+        pieces.expected += undefined("SEVENXX", u, at("in.qob", static_cast<uint64_t>(i), 1));
         listing += blankevent(i);
     }
-    writefile(workdir + "/in.qob", input);
-    r = run({"in.qob"}, how);
-    EXPECT_TRUE(samebytes(r.out, crlf(expected + listing)));
-    EXPECT_EQ(r.status, 0);
+    pieces.expected += listing;
+    checkrows({many, pieces}, how);
 
     // Standard error finds its own console: standard output here is a
     // full disk.
     writefile(workdir + "/in.qob", "^I%1\n");
     setup full = how;
     full.where = output::full;
-    r = run({"in.qob"}, full);
-    EXPECT_EQ(r.out, crlf("標準出力に書き込めませんでした。\n"));
+    result r = run({"in.qob"}, full);
+    EXPECT_EQ(r.out, crlf(stdoutfailed(u)));
     EXPECT_EQ(r.status, 255);
 
-    how.env = japaneselocale();
-    ASSERT_FALSE(how.env.empty());
-    for (const consolecase &c : japanese)
-        check(c);
+    // Code pages set by chcp. 932 reads a lead byte and the byte after it
+    // as one character; a lead byte alone is no character, at the end of a
+    // name, of a line or of the file; 0x80 reads as U+0080, a C1 control.
+    // 65001 reads UTF-8; 1256 reads 0x9D as U+200C, a format character.
+    struct {
+        int codepage;
+        row c;
+    } pages[] = {
+        {932, {"a Shift_JIS name", "^\x82\xa0%1\n", first("あ") + d1, 0}},
+        {932, {"a lead byte at the end of a name", "^a\x81%1\n", first("a\\x81") + d1, 0}},
+        {932, {"a lead byte before a control", "^\x82\x1b%1\n", first("\\x82\\x1b") + d1, 0}},
+        {932,
+         {"a lead byte at the end of a line", "^I%1\x81\n",
+          valueerror("\\x81", u, at("in.qob", 1, 5)), 255}},
+        {932,
+         {"a lead byte at the end of the file", "^I%1\x81",
+          valueerror("\\x81", u, at("in.qob", 1, 5)), 255}},
+        {932, {"0x80", "^\x80%1\n", first("\\x80") + d1, 0}},
+        {932, {"a backslash from the file", "^\\%1\n", first("\\x5c") + d1, 0}},
+        {65001, {"a UTF-8 name", "^\xc3\xa9%1\n", first("\xc3\xa9") + d1, 0}},
+        {65001, {"a zero width space", "^I\xe2\x80\x8b%1\n", first("I\\xe2\\x80\\x8b") + d1, 0}},
+        {65001, {"a lone lead byte", "^\xe3%1\n", first("\\xe3") + d1, 0}},
+        {1256, {"0x9D, a zero width non-joiner", "^I\x9d%1\n", first("I\\x9d") + d1, 0}},
+    };
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.codepage);
+        setup cp = how;
+        cp.codepage = p.codepage;
+        checkrows({p.c}, cp);
+    }
 }
 
 TEST(e2e, unwritableoutput)

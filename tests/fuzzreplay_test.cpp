@@ -7,8 +7,8 @@
 // in, for fuzz/run or a debugger to take up.
 //
 // Usage: fuzzreplay_test SEEDFOLDER
+#include "stream/textin.h"
 #include "tests/testtext.h"
-#include "textio/textin.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,14 +1,18 @@
 // Contracts of single functions that the whole-program cases cannot pin
 // down on their own.
 #include "app/listing.h"
+#include "diagnostics/diagnostic.h"
 #include "eventlist/events.h"
+#include "screen/charsets.h"
+#include "screen/codepage.h"
+#include "screen/escape.h"
+#include "screen/screen.h"
+#include "stream/rawio.h"
+#include "stream/rawwriteall.h"
+#include "stream/textint.h"
+#include "stream/textout.h"
+#include "stream/wtf8.h"
 #include "tests/testtext.h"
-#include "textio/rawio_posix.h"
-#include "textio/rawwriteall.h"
-#include "textio/textescape.h"
-#include "textio/textint.h"
-#include "textio/textout.h"
-#include "textio/wtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -23,37 +27,24 @@
 namespace
 {
 
-// Points a text stream at fd, as it stands before its first write: empty,
-// not failed, its screen not yet asked for.
-void resetstream(textout *out, int fd)
-{
-    out->fd = fd;
-    out->failed = 0;
-    out->asked = 0;
-    out->len = 0;
-}
-
-// Points a text stream at a temporary file for the life of the object and
-// hands back what was written to it.
+// Points a text stream at a temporary file for the life of the object, as
+// it stands before its first write, and hands back what was written.
 struct capture {
     textout *out;
     int saved;
     FILE *file;
 
-    explicit capture(textout *o) : out(o), saved(o->fd), file(tmpfile())
+    explicit capture(textout *o, screen sc = screen::none) : out(o), saved(o->fd), file(tmpfile())
     {
-        resetstream(out, fileno(file));
+        textreset(out, fileno(file));
+        screenforget();
+        screenset(out, sc);
     }
     ~capture()
     {
-        resetstream(out, saved);
+        textreset(out, saved);
+        screenforget();
         fclose(file);
-    }
-    // Writes as if the stream had found itself on screen sc.
-    void showon(screen sc)
-    {
-        out->asked = 1;
-        out->shown = sc;
     }
     std::string text()
     {
@@ -69,6 +60,8 @@ struct capture {
         return bytes;
     }
 };
+
+const place nowhere = {"f.qob", 0, 0};
 
 TEST(setfield, matcheswholekeysonly)
 {
@@ -87,7 +80,7 @@ TEST(setfield, matcheswholekeysonly)
         eventcount = 1;
         const event before = events[1];
         capture out(&textstdout);
-        int stored = setfield(1, c.name, 42);
+        int stored = setfield(1, c.name, 42, nowhere);
         if (c.field != nullptr) {
             EXPECT_EQ(stored, 1);
             EXPECT_EQ(events[1].*c.field, 42);
@@ -103,12 +96,12 @@ TEST(setfield, matcheswholekeysonly)
 TEST(setfield, staysinsidethetable)
 {
     initevents();
-    EXPECT_EQ(setfield(maxevents, "K", 7), 1);
+    EXPECT_EQ(setfield(maxevents, "K", 7, nowhere), 1);
     EXPECT_EQ(events[maxevents].K, 7);
-    EXPECT_EQ(setfield(0, "I", 9), 1);
+    EXPECT_EQ(setfield(0, "I", 9, nowhere), 1);
     EXPECT_EQ(events[0].I, 9);
-    EXPECT_EQ(setfield(maxevents + 1, "K", 7), 0);
-    EXPECT_EQ(setfield(-1, "K", 7), 0);
+    EXPECT_EQ(setfield(maxevents + 1, "K", 7, nowhere), 0);
+    EXPECT_EQ(setfield(-1, "K", 7, nowhere), 0);
 }
 
 TEST(calcpos, sumsandwraps)
@@ -158,50 +151,117 @@ TEST(textint, matchesprintf)
     }
 }
 
-// Each text's UTF-8 form says what its Shift_JIS form says.
-TEST(messages, twinsagree)
+// Each text's EUC-JP and UTF-8 forms say what its Shift_JIS form says.
+TEST(messages, formsagree)
 {
     for (const messagetext &m : messages) {
         SCOPED_TRACE(m.utf8);
         EXPECT_EQ(iconvtext(m.sjis, "CP932", "UTF-8"), m.utf8);
+        EXPECT_EQ(iconvtext(m.sjis, "CP932", "EUC-JP"), m.eucjp);
     }
 }
 
-// The pieces of a message on each kind of screen: the fixed text in the
-// screen's form, the bytes from the file and the path escaped on a
-// terminal as its kind asks, and as they are in a file.
-TEST(textmessage, pieces)
+// Every diagnostic, as a pipe gets it and as three screens show it: the
+// place first on the line with the text, the texts in the screen's set,
+// the pieces escaped.
+TEST(report, everydiagnostic)
 {
-    const char name[] = "\x82\xa0\x1b\x7f\xff";
-    const std::string path = "テスト\x1b.qob";
-    // A path long enough to be shown in many turns, each character whole.
-    std::string longpath, longshown;
-    for (int i = 0; i < 700; i++) {
-        longpath += "あ\x1b";
-        longshown += "あ\\x1b";
-    }
+    const place at = {"d\\r/f.qob", 12, 345};
+    const std::string where = "d\\x5cr/f.qob:12:345: ";
     struct {
-        screen sc;
-        std::string expected; // before crlf()
+        diagnostic d;
+        std::string piece;
+        std::string text; // UTF-8, "@" where the place goes, "#" the piece
+        std::string onutf8piece;
     } cases[] = {
-        {screen::none, sjis("QOBファイル ") + path + "\x82\xa0\x1b\x7f\xff" +
-                           sjis(" は未定義のフィールドです。\n") + longpath},
-        {screen::bytes, sjis("QOBファイル ") + "テスト\\x1b.qob" + "\x82\xa0\\x1b\\x7f\xff" +
-                            sjis(" は未定義のフィールドです。\n") + longshown},
-        {screen::utf8,
-         "QOBファイル テスト\\x1b.qob\\x82\\xa0\\x1b\\x7f\\xff は未定義のフィールドです。\n" +
-             longshown},
+        {diagnostic::undefinedfield, "X\x1b", "@# は未定義のフィールドです。\n", "X\\x1b"},
+        {diagnostic::toomanyevents, "",
+         "@QOBファイルロード中に、QOBイベント数の上限を超えました。\n", ""},
+        {diagnostic::badlinestart, "",
+         "@QOBファイルのフォーマットが不正です。\n"
+         "１行の始めは必ず ^フィールド名 にしてください。\n",
+         ""},
+        {diagnostic::badvalue, "x",
+         "\n@field値に文字 # が含まれていました。\n"
+         "QOBデータのfield値には数字以外記述しないでください。\n",
+         "x"},
+        {diagnostic::badvalue, " ",
+         "\n@field値に文字 # が含まれていました。\n"
+         "QOBデータのfield値には数字以外記述しないでください。\n",
+         "\\x20"},
+        {diagnostic::notopened, "", "QOBファイル # を開けませんでした。\n", "d\\x5cr/f.qob"},
+        {diagnostic::notread, "", "QOBファイル # を読み込めませんでした。\n", "d\\x5cr/f.qob"},
+        {diagnostic::usage, "", "使い方: qoblist FILE\n", ""},
+        {diagnostic::stdoutfailed, "", "標準出力に書き込めませんでした。\n", ""},
+    };
+    // The text with its place and piece filled in, the text itself turned
+    // into the set to.
+    auto fill = [](const std::string &text, const std::string &placed, const std::string &piece,
+                   const char *to) {
+        std::string out, run;
+        auto flush = [&] {
+            out += to == nullptr ? run : to[0] == 'C' ? sjis(run) : iconvtext(run, "UTF-8", to);
+            run.clear();
+        };
+        for (char c : text) {
+            if (c == '@' || c == '#') {
+                flush();
+                out += c == '@' ? placed : piece;
+            } else {
+                run += c;
+            }
+        }
+        flush();
+        return out;
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.sc));
-        capture out(&textstdout);
-        out.showon(c.sc);
-        textmessage(&textstdout, message::qobfile);
-        textpath(&textstdout, path.c_str());
-        textfilebytes(&textstdout, name, sizeof name - 1);
-        textmessage(&textstdout, message::undefinedfield);
-        textpath(&textstdout, longpath.c_str());
-        EXPECT_TRUE(out.text() == crlf(c.expected)) << testing::PrintToString(out.text());
+        SCOPED_TRACE(c.text);
+        bool onerr = c.d == diagnostic::stdoutfailed;
+        bool ofpath = c.d == diagnostic::notopened || c.d == diagnostic::notread;
+        const place *where_ = onerr || c.d == diagnostic::usage ? nullptr : &at;
+        const std::string raw = ofpath ? at.path : c.piece;
+        const std::string placed = ofpath ? "" : where;
+        struct {
+            screen sc;
+            std::string expected;
+        } forms[] = {
+            {screen::none, fill(c.text, "", raw, "CP932")},
+            {screen::utf8, fill(c.text, placed, c.onutf8piece, nullptr)},
+            {screen::ascii, fill(c.text, placed, c.onutf8piece, nullptr)},
+            {screen::eucjp, fill(c.text, placed, c.onutf8piece, "EUC-JP")},
+        };
+        for (const auto &f : forms) {
+            SCOPED_TRACE(static_cast<int>(f.sc));
+            capture out(onerr ? &textstderr : &textstdout, f.sc);
+            report(c.d, where_, c.piece.data(), c.piece.size());
+            EXPECT_EQ(out.text(), crlf(f.expected));
+        }
+    }
+}
+
+// The pieces of a long diagnostic are shown in many turns, each character
+// whole, in the set of each screen.
+TEST(report, longpieces)
+{
+    std::string name, path, onutf8, oneuc;
+    for (int i = 0; i < 700; i++) {
+        name += "あ\x1b";
+        path += "あ\x1b";
+        onutf8 += "あ\\x1b";
+        oneuc += "\\xe3\\x81\\x82\\x1b";
+    }
+    const place at = {path.c_str(), 1, 2};
+    for (auto [sc, shown] : {std::pair{screen::none, name}, std::pair{screen::utf8, onutf8},
+                             std::pair{screen::eucjp, oneuc}}) {
+        SCOPED_TRACE(static_cast<int>(sc));
+        capture out(&textstdout, sc);
+        report(diagnostic::undefinedfield, &at, name.data(), name.size());
+        std::string tail = " は未定義のフィールドです。\n";
+        std::string expected = sc == screen::none ? name + sjis(tail)
+                               : sc == screen::utf8
+                                   ? shown + ":1:2: " + shown + tail
+                                   : shown + ":1:2: " + shown + iconvtext(tail, "UTF-8", "EUC-JP");
+        EXPECT_EQ(out.text(), crlf(expected));
     }
 }
 
@@ -217,7 +277,7 @@ std::string escaped(const std::string &s)
     return out;
 }
 
-std::string escapeall(screen sc, const std::string &s, size_t room)
+std::string escapeall(charset cs, const std::string &s, size_t room, bool keepbackslash = false)
 {
     std::string out;
     const auto *p = reinterpret_cast<const unsigned char *>(s.data());
@@ -225,7 +285,7 @@ std::string escapeall(screen sc, const std::string &s, size_t room)
     std::vector<char> buf(room);
     while (n > 0) {
         size_t made = 0;
-        size_t took = textescape(sc, p, n, buf.data(), room, &made);
+        size_t took = escapebytes(cs, keepbackslash, p, n, buf.data(), room, &made);
         if (took == 0)
             return out + "<no progress>";
         EXPECT_LE(made, room);
@@ -236,24 +296,40 @@ std::string escapeall(screen sc, const std::string &s, size_t room)
     return out;
 }
 
-// Every byte value alone, on each kind of screen.
-TEST(textescape, everybyte)
+// Every byte value alone, in each set: the ranges that show as they are.
+TEST(escapebytes, everybyte)
 {
-    for (int b = 0; b < 256; b++) {
-        SCOPED_TRACE(b);
-        const std::string s(1, static_cast<char>(b));
-        bool control = b < 0x20 || b == 0x7f;
-        EXPECT_EQ(escapeall(screen::none, s, textescaperoom), s);
-        EXPECT_EQ(escapeall(screen::bytes, s, textescaperoom), control ? escaped(s) : s);
-        // No byte from 0x80 up is a UTF-8 character on its own.
-        EXPECT_EQ(escapeall(screen::utf8, s, textescaperoom),
-                  control || b >= 0x80 ? escaped(s) : s);
+    struct range {
+        int first, last;
+    };
+    const std::vector<range> ascii = {{0x20, 0x5b}, {0x5d, 0x7e}};
+    std::vector<range> sjis = ascii;
+    sjis.push_back({0xa1, 0xdf}); // half-width katakana
+    struct {
+        charset cs;
+        std::vector<range> shown;
+    } sets[] = {
+        {charset::utf8, ascii},
+        {charset::eucjp, ascii},
+        {charset::sjis, sjis},
+        {charset::ascii, ascii},
+    };
+    for (const auto &set : sets) {
+        for (int b = 0; b < 256; b++) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(set.cs)) + ": " + std::to_string(b));
+            const std::string s(1, static_cast<char>(b));
+            bool shown = std::any_of(set.shown.begin(), set.shown.end(),
+                                     [b](range r) { return b >= r.first && b <= r.last; });
+            EXPECT_EQ(escapeall(set.cs, s, escaperoom), shown ? s : escaped(s));
+        }
     }
+    // A Windows path keeps its separator.
+    EXPECT_EQ(escapeall(charset::utf8, "C:\\x\\y.qob", escaperoom, true), "C:\\x\\y.qob");
 }
 
 // Which characters a UTF-8 screen shows: the edges of every length and
-// range, the C1 and bidirectional controls, and broken forms.
-TEST(textescape, utf8characters)
+// range, the controls, the format characters, and broken forms.
+TEST(escapebytes, utf8characters)
 {
     struct {
         const char *what;
@@ -266,117 +342,361 @@ TEST(textescape, utf8characters)
         {"U+009B, CSI", "\xc2\x9b", false},
         {"U+009F, C1", "\xc2\x9f", false},
         {"U+00A0", "\xc2\xa0", true},
+        {"U+00AC", "\xc2\xac", true},
+        {"U+00AD, soft hyphen", "\xc2\xad", false},
+        {"U+00AE", "\xc2\xae", true},
         {"U+07FF", "\xdf\xbf", true},
         {"U+0800", "\xe0\xa0\x80", true},
         {"U+061B", "\xd8\x9b", true},
         {"U+061C, ALM", "\xd8\x9c", false},
-        {"U+200D", "\xe2\x80\x8d", true},
-        {"U+200E, LRM", "\xe2\x80\x8e", false},
+        {"U+200A", "\xe2\x80\x8a", true},
+        {"U+200B, zero width space", "\xe2\x80\x8b", false},
+        {"U+200D, zero width joiner", "\xe2\x80\x8d", false},
         {"U+200F, RLM", "\xe2\x80\x8f", false},
-        {"U+2029", "\xe2\x80\xa9", true},
-        {"U+202A, LRE", "\xe2\x80\xaa", false},
+        {"U+2010", "\xe2\x80\x90", true},
+        {"U+2027", "\xe2\x80\xa7", true},
+        {"U+2028, line separator", "\xe2\x80\xa8", false},
+        {"U+2029, paragraph separator", "\xe2\x80\xa9", false},
         {"U+202E, RLO", "\xe2\x80\xae", false},
         {"U+202F", "\xe2\x80\xaf", true},
+        {"U+2060, word joiner", "\xe2\x81\xa0", false},
         {"U+2065", "\xe2\x81\xa5", true},
         {"U+2066, LRI", "\xe2\x81\xa6", false},
-        {"U+2069, PDI", "\xe2\x81\xa9", false},
-        {"U+206A", "\xe2\x81\xaa", true},
+        {"U+206F", "\xe2\x81\xaf", false},
+        {"U+2070", "\xe2\x81\xb0", true},
         {"U+D7FF", "\xed\x9f\xbf", true},
         {"U+D800, a surrogate", "\xed\xa0\x80", false},
         {"U+DFFF, a surrogate", "\xed\xbf\xbf", false},
         {"U+E000", "\xee\x80\x80", true},
+        {"U+FEFF, byte order mark", "\xef\xbb\xbf", false},
+        {"U+FFFB", "\xef\xbf\xbb", false},
         {"U+FFFF", "\xef\xbf\xbf", true},
         {"U+10000", "\xf0\x90\x80\x80", true},
+        {"U+E0001, language tag", "\xf3\xa0\x80\x81", false},
+        {"U+E0041, tag A", "\xf3\xa0\x81\x81", false},
+        {"U+E0080", "\xf3\xa0\x82\x80", true},
         {"U+10FFFF", "\xf4\x8f\xbf\xbf", true},
         {"U+110000", "\xf4\x90\x80\x80", false},
         {"F5 lead", "\xf5\x80\x80\x80", false},
         {"overlong NUL", "\xc0\x80", false},
+        {"overlong A", "\xc1\x81", false},
         {"overlong U+007F", "\xc1\xbf", false},
         {"overlong U+07FF", "\xe0\x9f\xbf", false},
         {"overlong U+FFFF", "\xf0\x8f\xbf\xbf", false},
         {"a character broken off", "\xe3\x81", false},
         {"a Shift_JIS character", "\x82\xa0", false},
         {"あ", "あ", true},
-        {"a backslash", "C:\\qob\\x.qob", true},
+        {"a backslash", "\\", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(escapeall(screen::utf8, c.bytes, textescaperoom),
+        EXPECT_EQ(escapeall(charset::utf8, c.bytes, escaperoom),
                   c.shown ? c.bytes : escaped(c.bytes));
         // Among other text the verdict is the same, and a byte that
         // starts no character leaves the next one to be read afresh.
-        EXPECT_EQ(escapeall(screen::utf8, "a" + c.bytes + "b\x1b", textescaperoom),
+        EXPECT_EQ(escapeall(charset::utf8, "a" + c.bytes + "b\x1b", escaperoom),
                   "a" + (c.shown ? c.bytes : escaped(c.bytes)) + "b\\x1b");
     }
-    EXPECT_EQ(escapeall(screen::utf8,
+    // A character broken off by the lead byte of a whole one.
+    EXPECT_EQ(escapeall(charset::utf8, "\xe3\x81\xe3\x81\x82", escaperoom), "\\xe3\\x81あ");
+    EXPECT_EQ(escapeall(charset::utf8,
                         "\xe3\x81"
                         "A\xe3",
-                        textescaperoom),
+                        escaperoom),
               "\\xe3\\x81A\\xe3");
+}
+
+// What EUC-JP and Shift_JIS screens show of a few sequences; the tables
+// themselves are checked against Python's codecs below.
+TEST(escapebytes, jischaracters)
+{
+    struct {
+        const char *what;
+        charset cs;
+        std::string bytes, expected;
+    } cases[] = {
+        {"EUC-JP あ", charset::eucjp, "\xa4\xa2", "\xa4\xa2"},
+        {"EUC-JP half-width ｱ", charset::eucjp, "\x8e\xb1", "\x8e\xb1"},
+        {"EUC-JP 0x8E before no katakana", charset::eucjp, "\x8e\xe0", "\\x8e\\xe0"},
+        {"EUC-JP JIS X 0212", charset::eucjp, "\x8f\xb0\xa1", "\x8f\xb0\xa1"},
+        {"EUC-JP unassigned row", charset::eucjp, "\xa9\xa1", "\\xa9\\xa1"},
+        {"EUC-JP lead before ASCII", charset::eucjp,
+         "\xa4"
+         "A",
+         "\\xa4A"},
+        {"EUC-JP lead at the end", charset::eucjp, "A\xa4", "A\\xa4"},
+        {"EUC-JP a C1 byte", charset::eucjp, "\x9b", "\\x9b"},
+        {"Shift_JIS あ", charset::sjis, "\x82\xa0", "\x82\xa0"},
+        {"Shift_JIS 表, its trail a backslash", charset::sjis, "\x95\x5c", "\x95\x5c"},
+        {"Shift_JIS NEC ①", charset::sjis, "\x87\x40", "\x87\x40"},
+        {"Shift_JIS user-defined", charset::sjis, "\xf0\x40", "\xf0\x40"},
+        {"Shift_JIS unassigned", charset::sjis, "\x85\x40", "\\x85@"},
+        {"Shift_JIS lead before a control", charset::sjis, "\x82\x1b", "\\x82\\x1b"},
+        {"Shift_JIS lead at the end", charset::sjis, "A\x82", "A\\x82"},
+        {"Shift_JIS 0x80, 0xA0, 0xFD", charset::sjis, "\x80\xa0\xfd", "\\x80\\xa0\\xfd"},
+        {"ASCII: all above 0x7F", charset::ascii, "\xe3\x81\x82\x82\xa0",
+         "\\xe3\\x81\\x82\\x82\\xa0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(escapeall(c.cs, c.bytes, escaperoom), c.expected);
+    }
 }
 
 // However little room a turn has, a character is taken whole: the pieces
 // put together are the text escaped at once.
-TEST(textescape, turnsendbetweencharacters)
+TEST(escapebytes, turnsendbetweencharacters)
 {
     const std::string text = "a\xf0\x9f\x98\x80\x1b\xe3\x81\x82\xc2\x9b\xe2\x80\xaeZ\xed\xa0\x80"
-                             "\xc3\xa9\x82\xa0\xf4\x8f\xbf\xbf\x7f";
-    for (screen sc : {screen::none, screen::bytes, screen::utf8}) {
-        const std::string whole = escapeall(sc, text, 4 * text.size());
-        for (size_t room = textescaperoom; room <= 4 * text.size(); room++) {
-            SCOPED_TRACE(std::to_string(static_cast<int>(sc)) + " in " + std::to_string(room));
-            EXPECT_EQ(escapeall(sc, text, room), whole);
+                             "\xc3\xa9\x82\xa0\xf4\x8f\xbf\xbf\x7f\x8f\xb0\xa1\xa4\xa2\x95\x5c";
+    for (charset cs : {charset::utf8, charset::eucjp, charset::sjis, charset::ascii}) {
+        const std::string whole = escapeall(cs, text, 4 * text.size());
+        for (size_t room = escaperoom; room <= 4 * text.size(); room++) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(cs)) + " in " + std::to_string(room));
+            EXPECT_EQ(escapeall(cs, text, room), whole);
         }
     }
-    EXPECT_EQ(escapeall(screen::utf8, text, 4 * text.size()),
+    EXPECT_EQ(escapeall(charset::utf8, text, 4 * text.size()),
               "a\xf0\x9f\x98\x80\\x1b\xe3\x81\x82\\xc2\\x9b\\xe2\\x80\\xaeZ\\xed\\xa0\\x80"
-              "\xc3\xa9\\x82\\xa0\xf4\x8f\xbf\xbf\\x7f");
+              "\xc3\xa9\\x82\\xa0\xf4\x8f\xbf\xbf\\x7f\\x8f\\xb0\\xa1\\xa4\\xa2\\x95\\x5c");
 }
 
-// Which locales read UTF-8: the first variable set wins, and only its
-// character set counts.
-TEST(rawutf8locale, firstsetvariablewins)
+// The lines a Python script prints, or none when python3 cannot run it.
+std::vector<std::string> python(const std::string &script)
+{
+    std::vector<std::string> lines;
+    std::string cmd = "python3 -c '" + script + "' 2>/dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (p == nullptr)
+        return lines;
+    std::string line;
+    int c;
+    while ((c = fgetc(p)) != EOF) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    if (pclose(p) != 0)
+        lines.clear();
+    return lines;
+}
+
+// Every one- and two-byte sequence, and every three-byte one that starts
+// with 0x8F, is a character of EUC-JP and of Shift_JIS exactly when
+// Python's codecs decode it as one: euc_jp; shift_jis, or cp932 for the
+// pairs it adds.
+TEST(charsets, jisagreeswithpython)
+{
+    // One line of 65,536 digits a table: 1 where the bytes i >> 8, i & 255
+    // (after 0x8F for the triples) are one character.
+    const std::vector<std::string> tables = python(
+        "import sys\n"
+        "def one(b, codecs):\n"
+        "    for c in codecs:\n"
+        "        try:\n"
+        "            if len(b.decode(c)) == 1: return \"1\"\n"
+        "        except UnicodeDecodeError: pass\n"
+        "    return \"0\"\n"
+        "for pre, codecs in ((b\"\", (\"shift_jis\", \"cp932\")), (b\"\", (\"euc_jp\",)),\n"
+        "                    (b\"\\x8f\", (\"euc_jp\",))):\n"
+        "    print(\"\".join(one(pre + bytes([i >> 8, i & 255]), codecs) for i in range(65536)))\n"
+        "for codec in (\"shift_jis\", \"euc_jp\"):\n"
+        "    print(\"\".join(one(bytes([i]), (codec,)) for i in range(256)))\n");
+    if (tables.size() != 5)
+        GTEST_SKIP() << "python3 is missing: the JIS tables are not checked against its codecs";
+    int wrong = 0;
+    for (unsigned i = 0; i < 65536; i++) {
+        unsigned char pair[2] = {static_cast<unsigned char>(i >> 8), static_cast<unsigned char>(i)};
+        unsigned char triple[3] = {0x8f, pair[0], pair[1]};
+        bool sj = sjischar(pair, 2) == 2, euc = eucjpchar(pair, 2) == 2;
+        bool euc3 = eucjpchar(triple, 3) == 3;
+        // A pair of two characters is no two-byte character.
+        if (sj != (tables[0][i] == '1') || euc != (tables[1][i] == '1') ||
+            euc3 != (tables[2][i] == '1')) {
+            if (wrong++ < 10)
+                ADD_FAILURE() << "bytes " << std::hex << i << ": Shift_JIS " << sj << ", EUC-JP "
+                              << euc << ", after 0x8F " << euc3;
+        }
+    }
+    for (unsigned b = 0; b < 256; b++) {
+        unsigned char one[1] = {static_cast<unsigned char>(b)};
+        EXPECT_EQ(sjischar(one, 1) == 1, tables[3][b] == '1') << b;
+        EXPECT_EQ(eucjpchar(one, 1) == 1, tables[4][b] == '1') << b;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// The characters a screen must not get are the controls (Cc), the format
+// characters (Cf) and U+2028 and U+2029, as Python's unicodedata of
+// Unicode 14.0 has them, over every code point.
+TEST(charsets, invisibleagreeswithunicodedata)
+{
+    const std::vector<std::string> lines =
+        python("import unicodedata\n"
+               "print(unicodedata.unidata_version)\n"
+               "print(\"\".join(\"1\" if unicodedata.category(chr(c)) in (\"Cc\", \"Cf\") or\n"
+               "    c in (0x2028, 0x2029) else \"0\" for c in range(0x110000)))\n");
+    if (lines.size() != 2)
+        GTEST_SKIP() << "python3 is missing: the format characters are not checked";
+    if (lines[0] != "14.0.0")
+        GTEST_SKIP() << "Python's unicodedata is of Unicode " << lines[0]
+                     << ", the table of 14.0.0: not compared";
+    int wrong = 0;
+    for (uint32_t cp = 0; cp < 0x110000; cp++) {
+        if (invisible(cp) != (lines[1][cp] == '1') && wrong++ < 10)
+            ADD_FAILURE() << "U+" << std::hex << cp << ": invisible " << invisible(cp);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// What a terminal is, by its locale: the first variable set wins, and only
+// its character set counts, in every spelling the C library takes.
+TEST(localescreen, bythecharacterset)
 {
     struct {
         const char *lcall, *lcctype, *lang;
-        int utf8;
+        screen sc;
     } cases[] = {
-        {"C.UTF-8", nullptr, nullptr, 1},
-        {nullptr, nullptr, "ja_JP.utf8", 1},
-        {nullptr, "en_US.UTF-8@euro", nullptr, 1},
-        {"", "", "de_DE.Utf-8", 1},
-        {"C", nullptr, "ja_JP.UTF-8", 0},
-        {nullptr, "C", "C.UTF-8", 0},
-        {"", "C.UTF-8", "C", 1},
-        {nullptr, nullptr, nullptr, 0},
-        {nullptr, nullptr, "", 0},
-        {"UTF-8", nullptr, nullptr, 0},
-        {"ja_JP.eucJP", nullptr, nullptr, 0},
-        {"ja_JP.SJIS", nullptr, nullptr, 0},
-        {"en_US.UTF-16", nullptr, nullptr, 0},
-        {"en_US.UTF-8x", nullptr, nullptr, 0},
-        {"en_US.UTF", nullptr, nullptr, 0},
-        {"en_US.@utf8", nullptr, nullptr, 0},
-        {"en_US.u-t-f-8", nullptr, nullptr, 1},
-        // LC_ALL over LC_CTYPE, each way.
-        {"C.UTF-8", "C", nullptr, 1},
-        {"C", "C.UTF-8", nullptr, 0},
-        // The set comes after a '.' before any '@'; bytes that are no
-        // letter or digit do not count.
-        {"C@euro.UTF-8", nullptr, nullptr, 0},
-        {"C.UTF-8 ", nullptr, nullptr, 1},
-        {"C.utf_8", nullptr, nullptr, 1},
-        {"ja_JP.UTF-8.x", nullptr, nullptr, 0},
+        {"C.UTF-8", nullptr, nullptr, screen::utf8},
+        {nullptr, nullptr, "ja_JP.utf8", screen::utf8},
+        {nullptr, "en_US.UTF-8@euro", nullptr, screen::utf8},
+        {"", "", "de_DE.Utf-8", screen::utf8},
+        {"en_US.u-t-f-8", nullptr, nullptr, screen::utf8},
+        {"C.utf_8", nullptr, nullptr, screen::utf8},
+        {"C.UTF-8 ", nullptr, nullptr, screen::utf8},
+        {"ja_JP.eucJP", nullptr, nullptr, screen::eucjp},
+        {"ja_JP.EUC-JP", nullptr, nullptr, screen::eucjp},
+        {"ja_JP.ujis", nullptr, nullptr, screen::eucjp},
+        {"ja_JP.eucjp@x", nullptr, nullptr, screen::eucjp},
+        {"ja_JP.SJIS", nullptr, nullptr, screen::sjis},
+        {"ja_JP.Shift_JIS", nullptr, nullptr, screen::sjis},
+        {"ja_JP.CP932", nullptr, nullptr, screen::sjis},
+        {"ja_JP.PCK", nullptr, nullptr, screen::sjis},
+        {"ja_JP.sjis@cjkv", nullptr, nullptr, screen::sjis},
+        // No set, ASCII, another set, or garbage.
+        {nullptr, nullptr, nullptr, screen::ascii},
+        {nullptr, nullptr, "", screen::ascii},
+        {"C", nullptr, nullptr, screen::ascii},
+        {"POSIX", nullptr, nullptr, screen::ascii},
+        {"ANSI_X3.4-1968", nullptr, nullptr, screen::ascii},
+        {"C.ANSI_X3.4-1968", nullptr, nullptr, screen::ascii},
+        {"en_US.ISO-8859-1", nullptr, nullptr, screen::ascii},
+        {"ja_JP", nullptr, nullptr, screen::ascii},
+        {"UTF-8", nullptr, nullptr, screen::ascii},
+        {"en_US.UTF-16", nullptr, nullptr, screen::ascii},
+        {"en_US.UTF-8x", nullptr, nullptr, screen::ascii},
+        {"en_US.UTF", nullptr, nullptr, screen::ascii},
+        {"ja_JP.eucJPx", nullptr, nullptr, screen::ascii},
+        {"ja_JP.SJIS.x", nullptr, nullptr, screen::ascii},
+        {"ja_JP.UTF-8.x", nullptr, nullptr, screen::ascii},
+        {"ja_JP.averyveryverylongcharsetname", nullptr, nullptr, screen::ascii},
+        {".", nullptr, nullptr, screen::ascii},
+        // The modifier is no set, before a '.' or with none.
+        {"en_US.@utf8", nullptr, nullptr, screen::ascii},
+        {"C@utf8", nullptr, nullptr, screen::ascii},
+        {"ja_JP@eucJP", nullptr, nullptr, screen::ascii},
+        {"C@euro.UTF-8", nullptr, nullptr, screen::ascii},
+        // LC_ALL over LC_CTYPE over LANG, each way.
+        {"C", nullptr, "ja_JP.UTF-8", screen::ascii},
+        {nullptr, "C", "C.UTF-8", screen::ascii},
+        {"", "C.UTF-8", "C", screen::utf8},
+        {"C.UTF-8", "C", nullptr, screen::utf8},
+        {"C", "C.UTF-8", nullptr, screen::ascii},
+        {nullptr, "ja_JP.eucJP", "C.UTF-8", screen::eucjp},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.lcall ? c.lcall : "-") + " " + (c.lcctype ? c.lcctype : "-") +
                      " " + (c.lang ? c.lang : "-"));
-        EXPECT_EQ(rawutf8locale(c.lcall, c.lcctype, c.lang), c.utf8);
+        EXPECT_EQ(localescreen(c.lcall, c.lcctype, c.lang), c.sc);
     }
 }
 
+// A small double-byte code page, read as a Windows console reads one:
+// leads 0x81-0x9F but 0x9D; the pair 0x82 0xA0 is あ; ASCII; and single
+// bytes as other code pages read them: 0x80 as U+0080 (932), 0x9D as
+// U+200C (1256), 0xA2 as ó (437). Anything else is no character.
+struct smallcodepage {
+    bool lead(unsigned char b) const
+    {
+        return b >= 0x81 && b <= 0x9f && b != 0x9d;
+    }
+    long decode(const unsigned char *s, size_t len) const
+    {
+        if (len == 2)
+            return s[0] == 0x82 && s[1] == 0xa0 ? 0x3042 : -1;
+        if (s[0] < 0x80)
+            return s[0];
+        switch (s[0]) {
+        case 0x80:
+            return 0x80;
+        case 0x9d:
+            return 0x200c;
+        case 0xa2:
+            return 0xf3;
+        default:
+            return -1;
+        }
+    }
+};
+
+std::string showall(const std::string &s, size_t n, size_t room)
+{
+    std::string out;
+    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
+    std::vector<char> buf(room);
+    while (n > 0) {
+        size_t made = 0;
+        size_t took = showcodepage(smallcodepage{}, p, n, buf.data(), room, &made);
+        if (took == 0)
+            return out + "<no progress>";
+        out.append(buf.data(), made);
+        p += took;
+        n -= took;
+    }
+    return out;
+}
+
+// What a console shows of bytes from the file in its code page.
+TEST(showcodepage, readsasthecodepage)
+{
+    struct {
+        const char *what;
+        std::string bytes;
+        size_t n; // of the bytes, the rest lying past the piece
+        std::string expected;
+    } cases[] = {
+        {"a pair", "\x82\xa0", 2, "あ"},
+        {"ASCII and a single byte", "A\xa2", 2, "Aó"},
+        {"a pair it cannot read", "\x82\x41", 2, "\\x82A"},
+        {"a lead byte before a control", "\x82\x1b", 2, "\\x82\\x1b"},
+        {"a lead byte at the end", "A\x82", 2, "A\\x82"},
+        // The byte after the piece would make a pair: it is not read.
+        {"a lead byte at the end of the piece", "\x82\xa0", 1, "\\x82"},
+        {"a C1 control", "\x80", 1, "\\x80"},
+        {"a format character", "\x9d", 1, "\\x9d"},
+        {"a backslash", "a\\b", 3, "a\\x5cb"},
+        {"controls", "\x7f\x09", 2, "\\x7f\\x09"},
+        {"a byte of no character", "\xff", 1, "\\xff"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(showall(c.bytes, c.n, escaperoom), c.expected);
+    }
+    // In turns of any room, each character whole.
+    const std::string text = "\x82\xa0"
+                             "A\x82\x1b\x80\x9d\\\xa2\x82";
+    const std::string whole = showall(text, text.size(), 200);
+    EXPECT_EQ(whole, "あA\\x82\\x1b\\x80\\x9d\\x5có\\x82");
+    for (size_t room = escaperoom; room < 60; room++)
+        EXPECT_EQ(showall(text, text.size(), room), whole) << room;
+}
+
 // Each listing line is what printf prints with the listing's format, for
-// numbers of every width, the extremes included.
+// numbers of every width, the extremes included, each position the
+// running sum of I worked out here.
 TEST(printevents, matchesprintf)
 {
     const int32_t values[] = {0,     7,     -1,     99,      -99,       100,       1000,
@@ -391,16 +711,20 @@ TEST(printevents, matchesprintf)
             *f = values[nextrandom(&seed, static_cast<uint32_t>(std::size(values)))];
         }
     }
-    capture out(&textstdout);
-    printevents();
     std::string expected;
+    int64_t pos = 0;
     for (int32_t n = 1; n <= maxevents; n++) {
         const event &e = events[n];
+        pos += e.I;
+        // The sum wraps around in 32 bits.
+        int32_t wrapped = static_cast<int32_t>(static_cast<uint32_t>(pos));
         char line[256];
         snprintf(line, sizeof line, "%4d : [pos:%5d] ^I%4d ^K%3d ^V%3d ^L%4d ^W%2d ^M%3d ^T%3d\r\n",
-                 n, e.pos, e.I, e.K, e.V, e.L, e.W, e.M, e.T);
+                 n, wrapped, e.I, e.K, e.V, e.L, e.W, e.M, e.T);
         expected += line;
     }
+    capture out(&textstdout);
+    printevents();
     EXPECT_EQ(out.text(), expected);
 }
 
@@ -435,6 +759,17 @@ TEST(textput, lineendatbufferend)
             EXPECT_EQ(out.text(), text + "\r\nb");
         }
     }
+}
+
+TEST(textflush, reportsanyearlierfailure)
+{
+    int saved = textstdout.fd;
+    textreset(&textstdout, -1);
+    textput(&textstdout, "lost", 4);
+    EXPECT_EQ(textflush(&textstdout), 0);
+    textstdout.fd = saved;
+    EXPECT_EQ(textflush(&textstdout), 0); // stays failed
+    textreset(&textstdout, saved);
 }
 
 // The write loop of every platform, the Windows one included, with a
@@ -474,23 +809,45 @@ TEST(rawwriteall, stopsatacallthattakesnothing)
     }
 }
 
-// A character cut in two between pieces comes out whole; broken bytes
-// come out as U+FFFD.
-TEST(wtf8decode, piecesandbrokenbytes)
+// UTF-16 to WTF-8 and back: a surrogate pair is one four-byte character,
+// a lone surrogate three bytes of its own; decoding in pieces cut at every
+// byte gives the units back, and broken bytes give U+FFFD.
+TEST(wtf8, roundtrips)
 {
-    // A, é, あ, U+1F600 (a surrogate pair), a lone surrogate.
-    const std::string text = "A\xc3\xa9\xe3\x81\x82\xf0\x9f\x98\x80\xed\xa0\x80";
-    const std::u16string units = u"A\u00e9\u3042\U0001F600" + std::u16string(1, 0xd800);
-    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
-    for (size_t cut = 0; cut <= text.size(); cut++) {
-        SCOPED_TRACE(cut);
-        char16_t out[64];
-        wtf8decoder d = {};
-        size_t n = wtf8decode(&d, bytes, cut, out);
-        n += wtf8decode(&d, bytes + cut, text.size() - cut, out + n);
-        EXPECT_EQ(std::u16string(out, n), units);
-        EXPECT_EQ(d.bad, 0);
-        EXPECT_EQ(d.more, 0);
+    struct {
+        std::u16string units;
+        std::string bytes;
+    } cases[] = {
+        {u"A", "A"},
+        {u"\u007f\u0080\u07ff\u0800", "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80"},
+        {u"\ud7ff\ue000\uffff", "\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf"},
+        {u"\U0001F600.qob", "\xf0\x9f\x98\x80.qob"},
+        {u"\U00010000\U0010FFFF", "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
+        {std::u16string(1, 0xd800), "\xed\xa0\x80"},                  // a high surrogate alone
+        {std::u16string(1, 0xdfff), "\xed\xbf\xbf"},                  // a low one alone
+        {std::u16string{0xdc00, 0xd800}, "\xed\xb0\x80\xed\xa0\x80"}, // in the wrong order
+        {std::u16string{0xd83d, 'x'}, "\xed\xa0\xbd"
+                                      "x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        char out[64];
+        size_t n = towtf8(c.units.data(), c.units.size(), out);
+        EXPECT_EQ(std::string(out, n), c.bytes);
+        EXPECT_EQ(out[n], '\0');
+        const auto *bytes = reinterpret_cast<const unsigned char *>(c.bytes.data());
+        for (size_t cut = 0; cut <= c.bytes.size(); cut++) {
+            char16_t units[64];
+            wtf8decoder d = {};
+            size_t made = wtf8decode(&d, bytes, cut, units);
+            made += wtf8decode(&d, bytes + cut, c.bytes.size() - cut, units + made);
+            EXPECT_EQ(std::u16string(units, made), c.units) << "cut at " << cut;
+            EXPECT_EQ(d.bad, 0);
+            EXPECT_EQ(d.more, 0);
+        }
+        char16_t whole[64];
+        EXPECT_EQ(fromwtf8(c.bytes.c_str(), whole, 64), 1);
+        EXPECT_EQ(std::u16string(whole), c.units);
     }
     struct {
         const char *bytes;
@@ -512,57 +869,17 @@ TEST(wtf8decode, piecesandbrokenbytes)
             wtf8decode(&d, reinterpret_cast<const unsigned char *>(c.bytes), strlen(c.bytes), out);
         EXPECT_EQ(std::u16string(out, n), c.units);
         EXPECT_EQ(d.bad, 1);
+        EXPECT_EQ(fromwtf8(c.bytes, out, 16), 0);
     }
-}
-
-// The edges of each length and range, whole and cut between two pieces at
-// every byte.
-TEST(wtf8decode, edges)
-{
-    struct {
-        const char *bytes;
-        std::u16string units;
-        int bad;
-    } cases[] = {
-        {"\x7f", u"\u007f", 0},
-        {"\xc2\x80", u"\u0080", 0},
-        {"\xdf\xbf", u"\u07ff", 0},
-        {"\xe0\xa0\x80", u"\u0800", 0},
-        {"\xed\x9f\xbf", u"\ud7ff", 0},
-        {"\xed\xa0\x80", std::u16string(1, 0xd800), 0}, // a surrogate alone
-        {"\xed\xbf\xbf", std::u16string(1, 0xdfff), 0},
-        {"\xee\x80\x80", u"\ue000", 0},
-        {"\xef\xbf\xbf", u"\uffff", 0},
-        {"\xf0\x90\x80\x80", u"\U00010000", 0},
-        {"\xf4\x8f\xbf\xbf", u"\U0010ffff", 0},
-        {"\xf4\x90\x80\x80", u"\ufffd", 1}, // past U+10FFFF
-    };
-    for (const auto &c : cases) {
-        const size_t n = strlen(c.bytes);
-        const auto *bytes = reinterpret_cast<const unsigned char *>(c.bytes);
-        for (size_t cut = 0; cut <= n; cut++) {
-            SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)) + " cut at " +
-                         std::to_string(cut));
-            char16_t out[16];
-            wtf8decoder d = {};
-            size_t made = wtf8decode(&d, bytes, cut, out);
-            made += wtf8decode(&d, bytes + cut, n - cut, out + made);
-            EXPECT_EQ(std::u16string(out, made), c.units);
-            EXPECT_EQ(d.bad, c.bad);
-            EXPECT_EQ(d.more, 0);
-        }
-    }
-}
-
-TEST(textflush, reportsanyearlierfailure)
-{
-    int saved = textstdout.fd;
-    resetstream(&textstdout, -1);
-    textput(&textstdout, "lost", 4);
-    EXPECT_EQ(textflush(&textstdout), 0);
-    textstdout.fd = saved;
-    EXPECT_EQ(textflush(&textstdout), 0); // stays failed
-    resetstream(&textstdout, saved);
+    // The room counts the NUL, exactly.
+    char16_t room[5];
+    EXPECT_EQ(fromwtf8("abcd", room, 5), 1);
+    EXPECT_EQ(fromwtf8("abcde", room, 5), 0);
+    EXPECT_EQ(fromwtf8("\xf0\x9f\x98\x80\xf0\x9f\x98\x80", room, 5), 1);
+    EXPECT_EQ(fromwtf8("\xf0\x9f\x98\x80\xf0\x9f\x98\x80"
+                       "a",
+                       room, 5),
+              0);
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 // Past the end of every block lie textpad zero bytes. A scanner can run
 // through a block without checking its bounds as long as it stops at a
 // zero byte, and may read up to textpad bytes beyond where it stops.
-#ifndef QOBLIST_TEXTIO_TEXTIN_H
-#define QOBLIST_TEXTIO_TEXTIN_H
+#ifndef QOBLIST_STREAM_TEXTIN_H
+#define QOBLIST_STREAM_TEXTIN_H
 
 #include <cstddef>
 

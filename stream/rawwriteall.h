@@ -1,8 +1,8 @@
 // The write loop of every platform's file layer, apart from the system call
 // it makes, so that one loop serves them all and can be tried with a
 // stand-in for the call.
-#ifndef QOBLIST_TEXTIO_RAWWRITEALL_H
-#define QOBLIST_TEXTIO_RAWWRITEALL_H
+#ifndef QOBLIST_STREAM_RAWWRITEALL_H
+#define QOBLIST_STREAM_RAWWRITEALL_H
 
 #include <cstddef>
 

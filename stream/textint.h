@@ -1,6 +1,6 @@
 // Integers as printf's %Nd writes them, made in place in a caller's buffer.
-#ifndef QOBLIST_TEXTIO_TEXTINT_H
-#define QOBLIST_TEXTIO_TEXTINT_H
+#ifndef QOBLIST_STREAM_TEXTINT_H
+#define QOBLIST_STREAM_TEXTINT_H
 
 #include <cstddef>
 #include <cstdint>

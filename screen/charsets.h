@@ -1,0 +1,38 @@
+// The character sets a screen can read, and what is a character in each:
+// the rules by which bytes from outside the program are shown whole or
+// escaped (see escape.h).
+#ifndef QOBLIST_SCREEN_CHARSETS_H
+#define QOBLIST_SCREEN_CHARSETS_H
+
+#include <cstddef>
+#include <cstdint>
+
+enum class charset {
+    utf8,
+    eucjp,
+    sjis,
+    ascii, // a set that is named by no rule here: only ASCII is known
+};
+
+// The length of the well-formed character at s (of n bytes) in each set,
+// or 0 when s starts none. UTF-8 also gives its code point in *cp; its
+// second byte's range shuts out the overlong forms, the surrogates and
+// what lies past U+10FFFF. EUC-JP and Shift_JIS take what Python's
+// euc_jp, and shift_jis or cp932, decode as one character.
+size_t utf8char(const unsigned char *s, size_t n, uint32_t *cp);
+size_t eucjpchar(const unsigned char *s, size_t n);
+size_t sjischar(const unsigned char *s, size_t n);
+
+// Whether a screen would act on the character cp or hide it rather than
+// show it: a C0 control (TAB and CR included), DEL, a C1 control, a
+// format character (Unicode's category Cf: the bidirectional controls,
+// zero-width characters, the byte order mark, tags, ...), or the line and
+// paragraph separators U+2028 and U+2029. Cf as of Unicode 14.0.
+bool invisible(uint32_t cp);
+
+// The tables jistables.cpp holds; see there.
+extern const unsigned char sjispairs[60][24];
+extern const unsigned char eucpairs[94][12];
+extern const unsigned char euctriples[94][12];
+
+#endif

@@ -1,0 +1,39 @@
+// Bytes from outside the program (a field name or an offending byte read
+// from the file, a path given on the command line) made fit for a screen.
+// A terminal acts on some bytes instead of showing them: an escape sequence
+// can set the window's title, write the clipboard, clear or redraw the
+// screen; other characters show as nothing, or as what they are not. Such
+// bytes, those the screen's character set cannot read, and a backslash,
+// are shown as "\x" and two lowercase hex digits, so that "\x" on a screen
+// always stands for a byte the person can look up, and the terminal does
+// nothing. Files and pipes never come here: they get every byte as it is.
+#ifndef QOBLIST_SCREEN_ESCAPE_H
+#define QOBLIST_SCREEN_ESCAPE_H
+
+#include "charsets.h"
+
+#include <cstddef>
+
+// The bytes one input byte can become: "\x1b".
+constexpr size_t escapedbyte = 4;
+
+// The least room escapebytes needs to take a character: the longest one,
+// each of its bytes escaped.
+constexpr size_t escaperoom = 4 * escapedbyte;
+
+// Writes "\x" and the two hex digits of b at o; returns the end.
+char *escapebyte(char *o, unsigned char b);
+
+// Writes the n bytes at s as a screen that reads cs shows them into out,
+// which has room bytes (at least escaperoom), and returns how many of the
+// n bytes it took; *made is set to the bytes written. A well-formed
+// character of cs stays as it is unless it is invisible (see charsets.h);
+// every other byte is escaped: a control, each byte of an invisible
+// character, each byte that is part of no character of cs (any byte above
+// 0x7F for ascii), and a backslash unless keepbackslash (the separator of
+// a Windows path). It stops only between two characters, never inside
+// one, so a caller that takes a long piece in turns sees each whole.
+size_t escapebytes(charset cs, bool keepbackslash, const unsigned char *s, size_t n, char *out,
+                   size_t room, size_t *made);
+
+#endif

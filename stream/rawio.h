@@ -1,0 +1,32 @@
+// The few byte-level operations the text streams need, one file for each
+// platform (rawio_posix.cpp, rawio_win32.cpp). Bytes pass through as they
+// are. These files also answer whether a stream is a screen; what a screen
+// is shown is decided above them, in screen/.
+#ifndef QOBLIST_STREAM_RAWIO_H
+#define QOBLIST_STREAM_RAWIO_H
+
+#include <cstddef>
+
+// Descriptors of the standard streams.
+constexpr int rawstdout = 1;
+constexpr int rawstderr = 2;
+
+// Opens the file a command-line argument names, for reading; returns a
+// descriptor, or -1.
+int rawopen(const char *path);
+
+// Whether fd is a screen a person reads: a terminal, or on Windows a
+// console. Asked once per stream, at its first diagnostic. On Windows a
+// console is from then on written in UTF-16: rawwrite takes UTF-8 for it.
+int rawisscreen(int fd);
+
+// Reads up to n bytes; returns the count, 0 at the end of the file, -1 on
+// an error. An interrupted read is retried.
+long rawread(int fd, void *buf, size_t n);
+
+// Writes all n bytes; returns 1, or 0 when they could not all be written.
+int rawwrite(int fd, const void *buf, size_t n);
+
+void rawclose(int fd);
+
+#endif

@@ -1,0 +1,131 @@
+// The Windows side works on descriptors in binary mode, so that the C
+// runtime converts nothing and the text streams above give the same bytes
+// as on any other platform. File names are UTF-16 here: they are opened
+// wide. A console is written in UTF-16 (WriteConsoleW), so that it shows
+// the program's texts and the names the user typed whatever its code page.
+#include "rawio_win32.h"
+#include "rawio.h"
+#include "rawwriteall.h"
+#include "wtf8.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+// The command line's arguments are taken as they are: the runtime must not
+// expand wildcards in them.
+extern "C" {
+int _dowildcard = 0;
+}
+
+// Each unit takes at most three bytes, and each argument's NUL stands for
+// at least one unit of the command line (a blank between arguments).
+static char argbytes[4 * rawmaxwide];
+static char *argvbytes[rawmaxwide + 1];
+
+char **rawargs(int *argc, wchar_t **wargv)
+{
+    char *at = argbytes;
+    int i = 0;
+    for (; i < *argc && static_cast<size_t>(i) < rawmaxwide; i++) {
+        size_t units = wcslen(wargv[i]);
+        // The command line's own limit keeps this from happening.
+        if (units > rawmaxwide ||
+            3 * units + 1 > static_cast<size_t>(argbytes + sizeof argbytes - at))
+            break;
+        argvbytes[i] = at;
+        at += towtf8(wargv[i], units, at) + 1;
+    }
+    // Should the loop stop early, the count still matches what is there.
+    *argc = i;
+    argvbytes[i] = nullptr;
+    return argvbytes;
+}
+
+const wchar_t *rawwidepath(const char *path)
+{
+    static wchar_t wide[rawmaxwide];
+    return fromwtf8(path, wide, rawmaxwide) ? wide : nullptr;
+}
+
+int rawopen(const char *path)
+{
+    const wchar_t *wide = rawwidepath(path);
+    if (wide == nullptr)
+        return -1;
+    return _wopen(wide, _O_RDONLY | _O_BINARY);
+}
+
+// The standard streams found to be consoles, and for each the UTF-8 that
+// rawwrite decodes for it, a character cut in two by a buffer's end held
+// until the next write.
+static struct {
+    int on;
+    wtf8decoder decoder;
+} consoles[3];
+
+int rawisscreen(int fd)
+{
+    if (fd < 0 || fd > 2)
+        return 0;
+    DWORD mode;
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    consoles[fd].on = h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
+    return consoles[fd].on;
+}
+
+long rawread(int fd, void *buf, size_t n)
+{
+    // _read takes an unsigned int count; callers never ask for more than
+    // a block, far below that limit.
+    return _read(fd, buf, static_cast<unsigned int>(n));
+}
+
+// Writes UTF-8 to a console as the UTF-16 it stands for.
+static int consolewrite(int fd, const char *buf, size_t n)
+{
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    auto put = [h](const wchar_t *w, size_t count) -> long {
+        DWORD done = 0;
+        if (!WriteConsoleW(h, w, static_cast<DWORD>(count), &done, nullptr))
+            return -1;
+        return static_cast<long>(done);
+    };
+    constexpr size_t piece = 4096;
+    wchar_t wide[piece + 1];
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(buf);
+    while (n > 0) {
+        size_t take = n < piece ? n : piece;
+        // A line end's CR and LF go to the console in one write: written
+        // apart, a console may take them as two moves.
+        if (take < n && p[take - 1] == '\r')
+            take--;
+        size_t units = wtf8decode(&consoles[fd].decoder, p, take, wide);
+        if (!rawwriteall(put, wide, units))
+            return 0;
+        p += take;
+        n -= take;
+    }
+    return 1;
+}
+
+int rawwrite(int fd, const void *buf, size_t n)
+{
+    if (fd >= 0 && fd <= 2 && consoles[fd].on)
+        return consolewrite(fd, static_cast<const char *>(buf), n);
+    // The runtime opens the standard streams in text mode, which would
+    // turn each CR LF we write into CR CR LF. Writes are few (a buffer at
+    // a time), so the mode is simply set before each one.
+    _setmode(fd, _O_BINARY);
+    // _write takes an unsigned int count; a buffer is far below its limit.
+    auto put = [fd](const char *p, size_t count) -> long {
+        return _write(fd, p, static_cast<unsigned int>(count));
+    };
+    return rawwriteall(put, static_cast<const char *>(buf), n);
+}
+
+void rawclose(int fd)
+{
+    _close(fd);
+}
