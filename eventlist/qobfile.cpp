@@ -92,6 +92,21 @@ static const unsigned char *takedigits(const unsigned char *p, uint32_t *value)
     }
 }
 
+// What places need beyond the current line, for one load.
+static struct {
+    // Bytes of the current line in the blocks before the current one.
+    uint64_t carried;
+    // Where the current name began: its '^', on line nameline, at
+    // namestart while that is on the current line and in the current
+    // block, else at namecolumn.
+    const unsigned char *namestart;
+    uint64_t nameline, namecolumn;
+    // The line of the name's own '%'. A value stored on any other line has
+    // no name of its own: it began with the '%' that opens its line, at
+    // column 1.
+    uint64_t ownline;
+} marks;
+
 // The diagnostics that end a load: each is reported, the file closed, and
 // loadfile's result is 0.
 static int fail(diagnostic d, const place &at, const char *piece = nullptr, size_t n = 0)
@@ -123,20 +138,25 @@ int loadfile(const char *path)
     // Places. Lines are counted as they end; the column of a byte is worked
     // out only when a diagnostic needs it, from where its line began: at
     // linestart, or before the block, when linestart is the block's first
-    // byte and carried bytes of the line stood in earlier blocks.
+    // byte (in.next) and marks.carried bytes of the line stood in earlier
+    // blocks. The rest of what places need is in marks, out of the way of
+    // the loop's registers.
     uint64_t line = 1;
     const unsigned char *linestart = p;
-    const unsigned char *blockstart = p;
-    uint64_t carried = 0;
-    auto here = [&](const unsigned char *q) {
-        uint64_t before = linestart == blockstart ? carried : 0;
-        return place{path, line, before + static_cast<uint64_t>(q - linestart) + 1};
+    marks = {};
+    auto column = [&](const unsigned char *q) {
+        uint64_t before = linestart == in.next ? marks.carried : 0;
+        return before + static_cast<uint64_t>(q - linestart) + 1;
     };
-    // The place of the '^' that began the current name, and the line of the
-    // name's own '%'. A value stored on any other line has no name of its
-    // own: it began with the '%' that opens its line, at column 1.
-    place nameat = {path, 1, 1};
-    uint64_t ownline = 0;
+    auto markname = [&](const unsigned char *q) {
+        marks.namestart = q;
+        marks.nameline = line;
+    };
+    auto keepnameplace = [&] {
+        if (marks.namestart != nullptr && marks.nameline == line)
+            marks.namecolumn = column(marks.namestart);
+        marks.namestart = nullptr;
+    };
 
     // Stores a completed value: straight into its field when the name is a
     // key, else through storefield, which reports the name.
@@ -145,7 +165,11 @@ int loadfile(const char *path)
             *target = static_cast<int32_t>(value);
             return;
         }
-        place at = ownline == line ? nameat : place{path, line, 1};
+        place at = {path, line, 1};
+        if (marks.ownline == line) {
+            at.line = marks.nameline;
+            at.column = marks.namestart != nullptr ? column(marks.namestart) : marks.namecolumn;
+        }
         storefield(eventcount, nullptr, fieldname, static_cast<int32_t>(value), at);
     };
 
@@ -160,10 +184,10 @@ int loadfile(const char *path)
         case state::between:
             if (c == '^') {
                 if (eventcount >= maxevents)
-                    return fail(diagnostic::toomanyevents, here(p));
+                    return fail(diagnostic::toomanyevents, place{path, line, column(p)});
                 eventcount++; // a new event begins
                 namelen = 0;
-                nameat = here(p);
+                markname(p);
                 st = state::name;
                 p++;
                 continue;
@@ -182,7 +206,7 @@ int loadfile(const char *path)
                 continue;
             }
             if (p != end)
-                return fail(diagnostic::badlinestart, here(p));
+                return fail(diagnostic::badlinestart, place{path, line, column(p)});
             break;
 
         case state::name:
@@ -190,7 +214,7 @@ int loadfile(const char *path)
                 fieldname[namelen] = '\0';
                 eventfield field = keyfield(fieldname);
                 target = field != nullptr ? &(events[eventcount].*field) : nullptr;
-                ownline = line;
+                marks.ownline = line;
                 value = 0;
                 st = state::value;
                 p++;
@@ -199,12 +223,13 @@ int loadfile(const char *path)
             if (c == '^') {
                 // The name starts again; the event stays the same.
                 namelen = 0;
-                nameat = here(p);
+                markname(p);
                 p++;
                 continue;
             }
             if ((eol = textlineend(p)) != 0) {
                 // A line end inside a name continues the name.
+                keepnameplace();
                 p += eol;
                 line++;
                 linestart = p;
@@ -228,9 +253,9 @@ int loadfile(const char *path)
                 line++;
                 linestart = p + eol;
                 // The next line most often sets the same field again: its
-                // '%' is taken here as state between would take it.
+                // '%' is taken here as state between would take it (the
+                // name is ended already).
                 if (p[eol] == '%') {
-                    fieldname[namelen] = '\0';
                     value = 0;
                     p += eol + 1;
                     continue;
@@ -243,7 +268,7 @@ int loadfile(const char *path)
                 // The next pair belongs to the same event.
                 store();
                 namelen = 0;
-                nameat = here(p);
+                markname(p);
                 st = state::name;
                 p++;
                 continue;
@@ -257,16 +282,18 @@ int loadfile(const char *path)
             }
             if (p != end) {
                 char byte = static_cast<char>(c);
-                return fail(diagnostic::badvalue, here(p), &byte, 1);
+                return fail(diagnostic::badvalue, place{path, line, column(p)}, &byte, 1);
             }
             break;
         }
         // The block is done: the bytes of the current line in it count
         // before the next block's.
-        carried = (linestart == blockstart ? carried : 0) + static_cast<uint64_t>(end - linestart);
+        keepnameplace();
+        marks.carried =
+            (linestart == in.next ? marks.carried : 0) + static_cast<uint64_t>(end - linestart);
         if (!textfill(&in))
             break;
-        p = linestart = blockstart = in.next;
+        p = linestart = in.next;
         end = in.end;
     }
 
