@@ -855,8 +855,9 @@ TEST(e2e, places)
     add({"a lone CR is a byte of its line", "^A\rB%1\n^I%12\r^K%1\n",
          undefined("A\\x0dB", u, at(p, 1, 1)) + valueerror("\\x0d", u, at(p, 2, 6)), 255},
         undefined("A\rB") + valueerror('\r'));
-    add({"a name over a line end", "\n^X\n\nY%2\n", undefined("XY", u, at(p, 2, 1)) + d1, 0},
-        undefined("XY") + d1);
+    add({"a name over a line end, then the next", "\n^X\n\nY%2\n^Z%1\n",
+         undefined("XY", u, at(p, 2, 1)) + undefined("Z", u, at(p, 5, 1)) + d1 + blankevent(2), 0},
+        undefined("XY") + undefined("Z") + d1 + blankevent(2));
     add({"a % that reuses the name", "^X%1\n%2\n\n%3\n",
          undefined("X", u, at(p, 1, 1)) + undefined("X", u, at(p, 2, 1)) +
              undefined("X", u, at(p, 4, 1)) + d1,
@@ -885,6 +886,10 @@ TEST(e2e, places)
              valueerror("x", u, at(p, 2, off - 4)), 255},
             valueerror('x'));
     }
+    // A line over two block edges.
+    add({"a line of three blocks", "^I%1\n%" + std::string(2 * block + 10, '5') + "x\n",
+         valueerror("x", u, at(p, 2, 2 * block + 12)), 255},
+        valueerror('x'));
     // A CR LF split over two blocks, then a name.
     for (size_t cr = block - 1; cr <= block; cr++) {
         std::string input = "^I%0\n" + std::string(cr - 5, '\n') + "\r\n^X%1\n";
