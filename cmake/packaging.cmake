@@ -1,7 +1,10 @@
 # What an install puts where, and the packages CPack makes of it:
-# cpack -G DEB in a Linux build, cpack -G ZIP in the Windows one.
+# cpack -G DEB or cpack -G RPM in a Linux build (the RPM from a build
+# configured with -DQOBLIST_STATIC=OFF), cpack -G ZIP in the Windows one.
 include(GNUInstallDirs)
-find_program(GZIP gzip)
+
+set(QOBLIST_MAINTAINER "qoblist developers <qoblist@invalid>"
+    CACHE STRING "The package's maintainer, NAME <MAIL>: a packager sets their own")
 
 if(WIN32)
   # Windows has no man: the zip holds the program, the README and the
@@ -27,46 +30,65 @@ if(WIN32)
     message(WARNING "groff not found: the manual is left out of the Windows files")
   endif()
 else()
+  find_program(GZIP gzip REQUIRED)
   install(TARGETS qoblist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # Gzipped as Debian installs them, -n leaving the time out of the header;
-  # the Japanese page where man looks for it under a Japanese locale.
-  add_custom_command(OUTPUT qoblist.1.gz qoblist.ja.1.gz
-    COMMAND ${GZIP} -9n -c ${QOBLIST_MAN} > qoblist.1.gz
-    COMMAND ${GZIP} -9n -c ${QOBLIST_MAN_JA} > qoblist.ja.1.gz
+  # Gzipped as Debian and the RPM distributions install them, -n leaving
+  # the time out of the header; gzip compresses copies in a folder of their
+  # own, in place. The Japanese page goes where man looks for it under a
+  # Japanese locale.
+  set(gzipped ${CMAKE_CURRENT_BINARY_DIR}/gzipped)
+  add_custom_command(OUTPUT ${gzipped}/qoblist.1.gz ${gzipped}/qoblist.ja.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${gzipped}
+    COMMAND ${CMAKE_COMMAND} -E copy ${QOBLIST_MAN} ${QOBLIST_MAN_JA} ${gzipped}
+    COMMAND ${GZIP} -9nf ${gzipped}/qoblist.1 ${gzipped}/qoblist.ja.1
     DEPENDS ${QOBLIST_MAN} ${QOBLIST_MAN_JA}
     COMMENT "Compressing the manual pages")
-  add_custom_target(manpage ALL DEPENDS qoblist.1.gz qoblist.ja.1.gz)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qoblist.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qoblist.ja.1.gz
+  add_custom_target(manpage ALL DEPENDS ${gzipped}/qoblist.1.gz ${gzipped}/qoblist.ja.1.gz)
+  install(FILES ${gzipped}/qoblist.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${gzipped}/qoblist.ja.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 RENAME qoblist.1.gz)
   # Completion of the file name at the shell.
   install(FILES packaging/qoblist.bash-completion
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME qoblist)
-endif()
 
-set(QOBLIST_MAINTAINER "qoblist developers <qoblist@invalid>"
-    CACHE STRING "The package's maintainer, NAME <MAIL>: a packager sets their own")
-
-if(NOT WIN32)
   # The changelog, where Debian's tools look for that of a package whose
   # version has no Debian revision (a native one), its maintainer the
-  # setting's.
+  # setting's. An install to a prefix and the Debian package have it; the
+  # RPM has its changelog in its own form, in its header.
   file(READ ${QOBLIST_CHANGELOG} changelog)
   string(REPLACE "qoblist developers <qoblist@invalid>" "${QOBLIST_MAINTAINER}" changelog
                  "${changelog}")
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/changelog "${changelog}")
-  add_custom_command(OUTPUT changelog.gz
-    COMMAND ${GZIP} -9n -c changelog > changelog.gz
-    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
+  file(WRITE ${gzipped}/changelog "${changelog}")
+  add_custom_command(OUTPUT ${gzipped}/changelog.gz
+    COMMAND ${GZIP} -9nkf ${gzipped}/changelog
+    DEPENDS ${gzipped}/changelog
     COMMENT "Compressing the changelog")
-  add_custom_target(debianchangelog ALL DEPENDS changelog.gz)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  add_custom_target(debianchangelog ALL DEPENDS ${gzipped}/changelog.gz)
+  install(FILES ${gzipped}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT changelog)
   # Debian's checks read this in the package; an install to a prefix
   # leaves it out.
   install(FILES packaging/lintian-overrides
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME qoblist
           COMPONENT debian EXCLUDE_FROM_ALL)
+
+  # The same entries in the form of an RPM changelog: "* Mon Dec 14 2026
+  # NAME <MAIL> - VERSION-RELEASE", then "- " and each item.
+  set(rpmchangelog "")
+  file(STRINGS ${gzipped}/changelog lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^qoblist \\(([^)]+)\\) ")
+      set(entryversion ${CMAKE_MATCH_1})
+      set(items "")
+    elseif(line MATCHES "^  \\* (.*)$")
+      string(APPEND items "- ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^    (.*)$")
+      string(APPEND items "  ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^ -- ([^<]*<[^>]*>)  ([A-Z][a-z][a-z]), +([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+)")
+      string(APPEND rpmchangelog "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} "
+                                 "${CMAKE_MATCH_5} ${CMAKE_MATCH_1} - ${entryversion}-1\n${items}\n")
+    endif()
+  endforeach()
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/rpmchangelog "${rpmchangelog}")
 endif()
 
 set(CPACK_PACKAGE_NAME qoblist)
@@ -75,8 +97,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "qoblist reads one QOB event file, checks its syntax byte by byte and prints
 a numbered listing of its events (up to 1,024), each with its position: the
 running sum of the distances between events up to it. Malformed files are
-rejected with fixed Japanese diagnostics: Shift_JIS in pipes and files,
-UTF-8 on a terminal that reads it. Every line ends in CR LF.")
+rejected with fixed Japanese diagnostics: Shift_JIS in pipes and files; on a
+terminal, in a character set it can show, with the place in the file each
+concerns. Every line ends in CR LF.")
 set(CPACK_PACKAGE_CONTACT ${QOBLIST_MAINTAINER})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -96,14 +119,58 @@ endif()
 if(NOT QOBLIST_STATIC)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+
+# The RPM, as the RPM distributions' guidelines ask: its own summary and
+# description, a release, the file name rpm expects, the packager, no
+# directory that the file system package owns, a changelog in RPM's form,
+# and nothing of Debian's. Its requirements (the C library) rpmbuild finds
+# in the program.
+set(CPACK_RPM_PACKAGE_SUMMARY "List the events of a QOB event file")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_GROUP "Applications/Text")
+set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/rpmchangelog)
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/man /usr/share/man/man1 /usr/share/man/ja /usr/share/man/ja/man1
+    /usr/share/bash-completion /usr/share/bash-completion/completions)
+set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+string(REGEX REPLACE " *<.*$" "" CPACK_RPM_PACKAGE_VENDOR "${QOBLIST_MAINTAINER}")
+# The same bytes from every build of the same source: no build host's name,
+# SOURCE_DATE_EPOCH as the build time and as the latest time of any file.
+# No links under /usr/lib/.build-id: a package of one program needs none.
+set(CPACK_RPM_SPEC_MORE_DEFINE
+    "%define packager ${QOBLIST_MAINTAINER}
+%define _build_id_links none
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1")
+# RPM's names for the processors the project builds for.
+set(rpmarch_x86_64 x86_64)
+set(rpmarch_aarch64 aarch64)
+set(rpmarch_armv7l armv7hl)
+set(rpmarch_armv7 armv7hl)
+if(DEFINED rpmarch_${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${rpmarch_${CMAKE_SYSTEM_PROCESSOR}})
+endif()
+
 if(WIN32)
   set(CPACK_SYSTEM_NAME win64)
 endif()
-# cpack stamps archive members with SOURCE_DATE_EPOCH's time: the one this
-# build was configured with, unless the packager sets another.
+# What each generator packs: an install's files; the Debian package also
+# the changelog and the lintian override, the RPM the program linked as
+# its distributions require.
+set(part "${CMAKE_BINARY_DIR};qoblist")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
+     "# cpack stamps archive members with SOURCE_DATE_EPOCH's time: the one\n"
+     "# this build was configured with, unless the packager sets another.\n"
      "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
      "  set(ENV{SOURCE_DATE_EPOCH} ${QOBLIST_SOURCE_DATE_EPOCH})\n"
+     "endif()\n"
+     "if(CPACK_GENERATOR STREQUAL DEB)\n"
+     "  set(CPACK_INSTALL_CMAKE_PROJECTS \"${part};Unspecified;/;${part};changelog;/;${part};debian;/\")\n"
+     "elseif(CPACK_GENERATOR STREQUAL RPM)\n"
+     "  set(CPACK_INSTALL_CMAKE_PROJECTS \"${part};Unspecified;/\")\n"
      "endif()\n")
 if(NOT WIN32 AND NOT arch AND CMAKE_CROSSCOMPILING)
   file(APPEND ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
@@ -112,8 +179,19 @@ if(NOT WIN32 AND NOT arch AND CMAKE_CROSSCOMPILING)
        "                      \"${CMAKE_SYSTEM_PROCESSOR}: add it to cmake/debianarch.cmake\")\n"
        "endif()\n")
 endif()
+if(QOBLIST_STATIC)
+  file(APPEND ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
+       "if(CPACK_GENERATOR STREQUAL RPM)\n"
+       "  message(FATAL_ERROR \"the RPM distributions forbid a static program: make the RPM \"\n"
+       "                      \"in a build configured with -DQOBLIST_STATIC=OFF\")\n"
+       "endif()\n")
+endif()
+if(NOT WIN32 AND NOT CPACK_RPM_PACKAGE_ARCHITECTURE AND CMAKE_CROSSCOMPILING)
+  file(APPEND ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
+       "if(CPACK_GENERATOR STREQUAL RPM)\n"
+       "  message(FATAL_ERROR \"no RPM architecture is known for the processor \"\n"
+       "                      \"${CMAKE_SYSTEM_PROCESSOR}: add it to cmake/packaging.cmake\")\n"
+       "endif()\n")
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake)
-# The package holds what an install holds, and the Debian-only files.
-set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${CMAKE_BINARY_DIR};qoblist;Unspecified;/;${CMAKE_BINARY_DIR};qoblist;debian;/")
 include(CPack)

@@ -20,28 +20,28 @@ size_t escapebytes(charset cs, bool keepbackslash, const unsigned char *s, size_
     while (i < n) {
         unsigned char b = s[i];
         size_t len = 1;
-        bool shown;
+        bool asis; // the character goes out as it is, else escaped
         if (b < 0x80) {
-            shown = b >= 0x20 && b != 0x7f && (b != '\\' || keepbackslash);
+            asis = b >= 0x20 && b != 0x7f && (b != '\\' || keepbackslash);
         } else if (cs == charset::utf8) {
             uint32_t cp = 0;
             len = utf8char(s + i, n - i, &cp);
-            shown = len > 0 && !invisible(cp);
+            asis = len > 0 && !invisible(cp);
         } else if (cs == charset::eucjp) {
             len = eucjpchar(s + i, n - i);
-            shown = len > 0;
+            asis = len > 0;
         } else if (cs == charset::sjis) {
             len = sjischar(s + i, n - i);
-            shown = len > 0;
+            asis = len > 0;
         } else {
-            shown = false;
+            asis = false;
         }
         if (len == 0)
             len = 1; // a byte of no character stands alone
         // Room for the character in either form, so that it is never cut.
         if (static_cast<size_t>(out + room - o) < len * escapedbyte)
             break;
-        if (shown) {
+        if (asis) {
             memcpy(o, s + i, len);
             o += len;
         } else {

@@ -107,7 +107,7 @@ void puttext(textout *out, screen sc, message m)
 // turn at a time of the show function given, each turn ending between two
 // characters.
 template <class show>
-static void putshown(textout *out, screen sc, const char *s, size_t n, show turn)
+static void putoutside(textout *out, screen sc, const char *s, size_t n, show turn)
 {
     if (sc == screen::none) {
         textput(out, s, n);
@@ -126,11 +126,11 @@ static void putshown(textout *out, screen sc, const char *s, size_t n, show turn
 
 void putfilebytes(textout *out, screen sc, const char *s, size_t n)
 {
-    putshown(out, sc, s, n, showfilebytes);
+    putoutside(out, sc, s, n, showfilebytes);
 }
 
 void putpath(textout *out, screen sc, const char *path)
 {
     const char *bytes = pathbytes(path, sc);
-    putshown(out, sc, bytes, strlen(bytes), showpathbytes);
+    putoutside(out, sc, bytes, strlen(bytes), showpathbytes);
 }

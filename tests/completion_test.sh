@@ -40,6 +40,24 @@ expect() {
     fi
 }
 
+# typed MODE WORD EXPECTED: what readline makes of "qoblist WORD<TAB>" in
+# an interactive bash on a terminal, where the completion's options (file
+# names quoted, a folder ended with a slash) take effect.
+typed() {
+    local mode=$1 word=$2 want=$3 setup got
+    setup="PS1='@@ '; "
+    if [[ $mode == helpers ]]; then setup+="source '$helpers'; "; fi
+    setup+="source '$completion'"
+    got=$(printf '%s\nqoblist %s\t\n' "$setup" "$word" |
+        timeout 20 script -qfc "bash --norc --noprofile -i" /dev/null 2>/dev/null |
+        tr -d '\r' | sed -n 's/^.*@@ \(qoblist .*\)$/\1/p' | tail -1) || true
+    if [[ $got != "qoblist $want" ]]; then
+        printf '%s, typed: qoblist %s<TAB>\n  line:   %q\n  wanted: %q\n' "$mode" "$word" "$got" \
+            "qoblist $want"
+        failed=1
+    fi
+}
+
 modes=(plain)
 if [[ -f $helpers ]]; then
     modes+=(helpers)
@@ -55,5 +73,11 @@ for mode in "${modes[@]}"; do
     # A second argument is ignored by qoblist: nothing is offered.
     expect "$mode" "" a.qob ""
     expect "$mode" "" a.qob a
+    if command -v script >/dev/null; then
+        typed "$mode" w 'with\ space.qob '
+        typed "$mode" su 'sub/'
+    else
+        echo "script (util-linux) is missing: completion not tried at a terminal"
+    fi
 done
 exit $failed

@@ -426,7 +426,7 @@ std::vector<row> goldens()
         {"empty name", "^%5\n", undefined("") + d1, 0},
         {"keys are case-sensitive, whole and exact", "^i%1^II%2^I %3\n",
          undefined("i") + undefined("II") + undefined("I ") + d1, 0},
-        {"a value before the first event goes to slot 0", "%5^I%3\n", undefined(""), 0},
+        {"a value before the first event: reported, listed in no event", "%5^I%3\n", undefined(""), 0},
         {"a NUL ends a name for matching", bytes("^I\0XY%12\n", 9), i12, 0},
         {"a NUL name", bytes("^\0I%5\n", 6), undefined("") + d1, 0},
         {"a long name is kept to 255 bytes", "^" + std::string(300, 'A') + "%1\n",
