@@ -4,7 +4,8 @@
 # a Japanese locale (made here with localedef, if it can be), with no line
 # wider than the page but the literal lines both pages share; and the two
 # say the same where it can be checked: as many sections, the same quoted
-# diagnostics, the same examples.
+# diagnostics, the same examples; and every diagnostic the English page
+# quotes has its meaning in English beside it.
 #   manpages_test.sh ENGLISH.1[.gz] JAPANESE.1[.gz]
 set -euo pipefail
 failed=0
@@ -19,6 +20,17 @@ trap 'rm -rf "$scratch"' EXIT
 en=$scratch/en.1 ja=$scratch/ja.1
 zcat -f "$1" >"$en"
 zcat -f "$2" >"$ja"
+
+# Each Japanese diagnostic quoted in the English page is followed by its
+# meaning in English: a line "(...)".
+prev=""
+while IFS= read -r line; do
+    if [[ $prev == '.B "'* && -n $(printf '%s' "$prev" | LC_ALL=C tr -d '\000-\177') &&
+        $line != '('*')' ]]; then
+        problem "no English gloss after: $prev"
+    fi
+    prev=$line
+done <"$en"
 
 # The lines of each .EX block, and the quoted diagnostics (.B "..." lines).
 examples() { sed -n '/^\.EX$/,/^\.EE$/p' "$1"; }
