@@ -134,7 +134,8 @@ set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/rpmchangelog)
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/man /usr/share/man/man1 /usr/share/man/ja /usr/share/man/ja/man1
     /usr/share/bash-completion /usr/share/bash-completion/completions)
-set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+# Installed where the distribution puts programs, not relocatable.
+set(CPACK_PACKAGE_RELOCATABLE OFF)
 string(REGEX REPLACE " *<.*$" "" CPACK_RPM_PACKAGE_VENDOR "${QOBLIST_MAINTAINER}")
 # The same bytes from every build of the same source: no build host's name,
 # SOURCE_DATE_EPOCH as the build time and as the latest time of any file.
