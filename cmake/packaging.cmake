@@ -173,26 +173,26 @@ file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
      "elseif(CPACK_GENERATOR STREQUAL RPM)\n"
      "  set(CPACK_INSTALL_CMAKE_PROJECTS \"${part};Unspecified;/\")\n"
      "endif()\n")
-if(NOT WIN32 AND NOT arch AND CMAKE_CROSSCOMPILING)
+# What cpack refuses, and why: qoblist_refuse(GENERATOR MESSAGE...), the
+# pieces of the message joined.
+function(qoblist_refuse generator)
+  string(JOIN "" text ${ARGN})
   file(APPEND ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
-       "if(CPACK_GENERATOR STREQUAL DEB)\n"
-       "  message(FATAL_ERROR \"no Debian architecture is known for the processor \"\n"
-       "                      \"${CMAKE_SYSTEM_PROCESSOR}: add it to cmake/debianarch.cmake\")\n"
+       "if(CPACK_GENERATOR STREQUAL ${generator})\n"
+       "  message(FATAL_ERROR \"${text}\")\n"
        "endif()\n")
+endfunction()
+if(NOT WIN32 AND NOT arch AND CMAKE_CROSSCOMPILING)
+  qoblist_refuse(DEB "no Debian architecture is known for the processor "
+                     "${CMAKE_SYSTEM_PROCESSOR}: add it to cmake/debianarch.cmake")
 endif()
 if(QOBLIST_STATIC)
-  file(APPEND ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
-       "if(CPACK_GENERATOR STREQUAL RPM)\n"
-       "  message(FATAL_ERROR \"the RPM distributions forbid a static program: make the RPM \"\n"
-       "                      \"in a build configured with -DQOBLIST_STATIC=OFF\")\n"
-       "endif()\n")
+  qoblist_refuse(RPM "the RPM distributions forbid a static program: make the RPM in a "
+                     "build configured with -DQOBLIST_STATIC=OFF")
 endif()
 if(NOT WIN32 AND NOT CPACK_RPM_PACKAGE_ARCHITECTURE AND CMAKE_CROSSCOMPILING)
-  file(APPEND ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
-       "if(CPACK_GENERATOR STREQUAL RPM)\n"
-       "  message(FATAL_ERROR \"no RPM architecture is known for the processor \"\n"
-       "                      \"${CMAKE_SYSTEM_PROCESSOR}: add it to cmake/packaging.cmake\")\n"
-       "endif()\n")
+  qoblist_refuse(RPM "no RPM architecture is known for the processor "
+                     "${CMAKE_SYSTEM_PROCESSOR}: add it to cmake/packaging.cmake")
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake)
 include(CPack)

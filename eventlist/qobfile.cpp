@@ -148,6 +148,7 @@ int loadfile(const char *path)
         uint64_t before = linestart == in.next ? marks.carried : 0;
         return before + static_cast<uint64_t>(q - linestart) + 1;
     };
+    auto here = [&](const unsigned char *q) { return place{path, line, column(q)}; };
     auto markname = [&](const unsigned char *q) {
         marks.namestart = q;
         marks.nameline = line;
@@ -184,7 +185,7 @@ int loadfile(const char *path)
         case state::between:
             if (c == '^') {
                 if (eventcount >= maxevents)
-                    return fail(diagnostic::toomanyevents, place{path, line, column(p)});
+                    return fail(diagnostic::toomanyevents, here(p));
                 eventcount++; // a new event begins
                 namelen = 0;
                 markname(p);
@@ -206,7 +207,7 @@ int loadfile(const char *path)
                 continue;
             }
             if (p != end)
-                return fail(diagnostic::badlinestart, place{path, line, column(p)});
+                return fail(diagnostic::badlinestart, here(p));
             break;
 
         case state::name:
@@ -282,7 +283,7 @@ int loadfile(const char *path)
             }
             if (p != end) {
                 char byte = static_cast<char>(c);
-                return fail(diagnostic::badvalue, place{path, line, column(p)}, &byte, 1);
+                return fail(diagnostic::badvalue, here(p), &byte, 1);
             }
             break;
         }

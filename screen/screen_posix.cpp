@@ -1,6 +1,5 @@
 // A POSIX system shows text on a terminal, in the character set its locale
-// names; arguments are bytes, so a path is shown as bytes from the file
-// are.
+// names.
 #include "../stream/rawio.h"
 #include "escape.h"
 #include "platform.h"
@@ -37,10 +36,11 @@ size_t showfilebytes(screen sc, const unsigned char *s, size_t n, char *out, siz
     return escapebytes(setof(sc), false, s, n, out, room, made);
 }
 
+// A path is bytes as the file's are.
 size_t showpathbytes(screen sc, const unsigned char *s, size_t n, char *out, size_t room,
                      size_t *made)
 {
-    return escapebytes(setof(sc), false, s, n, out, room, made);
+    return showfilebytes(sc, s, n, out, room, made);
 }
 
 const char *pathbytes(const char *path, screen)
