@@ -92,20 +92,45 @@ static const unsigned char *takedigits(const unsigned char *p, uint32_t *value)
     }
 }
 
-// What places need beyond the current line, for one load.
+// Places. The loop counts lines as they end and does nothing more for
+// them: where a line began is looked for only when a diagnostic needs a
+// column, which is then a difference of two offsets in the file.
 static struct {
-    // Bytes of the current line in the blocks before the current one.
-    uint64_t carried;
-    // Where the current name began: its '^', on line nameline, at
-    // namestart while that is on the current line and in the current
-    // block, else at namecolumn.
-    const unsigned char *namestart;
-    uint64_t nameline, namecolumn;
-    // The line of the name's own '%'. A value stored on any other line has
-    // no name of its own: it began with the '%' that opens its line, at
-    // column 1.
-    uint64_t ownline;
-} marks;
+    // The line that was current when the block began, and where it began.
+    uint64_t line, start;
+} blockline;
+// The last line start looked for, so that many diagnostics on one long
+// line look back along it once.
+static struct {
+    uint64_t line, start;
+} foundline;
+
+// Where the line `line`, which holds the byte at q in the current block,
+// began: at the block's first line, as kept, or else past the last LF
+// before q, which then lies in the block.
+static uint64_t linestart(const unsigned char *q, uint64_t line)
+{
+    if (line == blockline.line)
+        return blockline.start;
+    if (line != foundline.line) {
+        while (q[-1] != '\n')
+            q--;
+        foundline = {line, textoffset(&in, q)};
+    }
+    return foundline.start;
+}
+
+// Where the current field name began, for the diagnostic of a value
+// stored under it when it is no key: its '^'. A value stored on any line
+// but that of the name's own '%' has no name of its own: it began with the
+// '%' that opens its line, at column 1.
+static struct {
+    uint64_t line, offset; // of the '^'
+    // Its column, fixed when a line end inside the name ends the '^''s
+    // line; until then the column is worked out from the current line.
+    uint64_t column;
+    uint64_t percentline; // of the name's own '%'
+} nameplace;
 
 // The diagnostics that end a load: each is reported, the file closed, and
 // loadfile's result is 0.
@@ -134,29 +159,16 @@ int loadfile(const char *path)
     state st = state::between;
     const unsigned char *p = in.next;
     const unsigned char *end = in.end;
-
-    // Places. Lines are counted as they end; the column of a byte is worked
-    // out only when a diagnostic needs it, from where its line began: at
-    // linestart, or before the block, when linestart is the block's first
-    // byte (in.next) and marks.carried bytes of the line stood in earlier
-    // blocks. The rest of what places need is in marks, out of the way of
-    // the loop's registers.
     uint64_t line = 1;
-    const unsigned char *linestart = p;
-    marks = {};
-    auto column = [&](const unsigned char *q) {
-        uint64_t before = linestart == in.next ? marks.carried : 0;
-        return before + static_cast<uint64_t>(q - linestart) + 1;
+    blockline = {1, 0};
+    foundline = {0, 0};
+    nameplace = {};
+    auto here = [&](const unsigned char *q) {
+        return place{path, line, textoffset(&in, q) - linestart(q, line) + 1};
     };
-    auto here = [&](const unsigned char *q) { return place{path, line, column(q)}; };
     auto markname = [&](const unsigned char *q) {
-        marks.namestart = q;
-        marks.nameline = line;
-    };
-    auto keepnameplace = [&] {
-        if (marks.namestart != nullptr && marks.nameline == line)
-            marks.namecolumn = column(marks.namestart);
-        marks.namestart = nullptr;
+        nameplace.line = line;
+        nameplace.offset = textoffset(&in, q);
     };
 
     // Stores a completed value: straight into its field when the name is a
@@ -167,17 +179,19 @@ int loadfile(const char *path)
             return;
         }
         place at = {path, line, 1};
-        if (marks.ownline == line) {
-            at.line = marks.nameline;
-            at.column = marks.namestart != nullptr ? column(marks.namestart) : marks.namecolumn;
+        if (nameplace.percentline == line) {
+            at.line = nameplace.line;
+            at.column = nameplace.line == line ? nameplace.offset - linestart(p, line) + 1
+                                               : nameplace.column;
         }
         storefield(eventcount, nullptr, fieldname, static_cast<int32_t>(value), at);
     };
 
     // One byte, or one run of bytes, per turn; each row ends its turn with
-    // continue. The zero byte past the end of a block is no byte of any row
-    // there, so the end of the block is tested only where a row does not
-    // match, and leaves the switch to fetch the next block.
+    // continue. The zero byte past the end of a block matches no row but
+    // the last of each state (in a name, a NUL is a name byte), so the end
+    // of the block is tested only there, and leaves the switch to fetch the
+    // next block.
     for (;;) {
         unsigned char c = *p;
         size_t eol;
@@ -203,7 +217,6 @@ int loadfile(const char *path)
             }
             if (textlineend(p) != 0) {
                 p = skiplineends(p, &line);
-                linestart = p;
                 continue;
             }
             if (p != end)
@@ -215,7 +228,7 @@ int loadfile(const char *path)
                 fieldname[namelen] = '\0';
                 eventfield field = keyfield(fieldname);
                 target = field != nullptr ? &(events[eventcount].*field) : nullptr;
-                marks.ownline = line;
+                nameplace.percentline = line;
                 value = 0;
                 st = state::value;
                 p++;
@@ -229,11 +242,12 @@ int loadfile(const char *path)
                 continue;
             }
             if ((eol = textlineend(p)) != 0) {
-                // A line end inside a name continues the name.
-                keepnameplace();
+                // A line end inside a name continues the name. The line of
+                // its '^' may be gone from the block when the name ends.
+                if (nameplace.line == line)
+                    nameplace.column = nameplace.offset - linestart(p, line) + 1;
                 p += eol;
                 line++;
-                linestart = p;
                 continue;
             }
             if (p == end)
@@ -252,7 +266,6 @@ int loadfile(const char *path)
             if ((eol = textlineend(p)) != 0) {
                 store();
                 line++;
-                linestart = p + eol;
                 // The next line most often sets the same field again: its
                 // '%' is taken here as state between would take it (the
                 // name is ended already).
@@ -287,14 +300,13 @@ int loadfile(const char *path)
             }
             break;
         }
-        // The block is done: the bytes of the current line in it count
-        // before the next block's.
-        keepnameplace();
-        marks.carried =
-            (linestart == in.next ? marks.carried : 0) + static_cast<uint64_t>(end - linestart);
+        // The block is done: where its last line began is kept for the
+        // next.
+        if (line != blockline.line)
+            blockline = {line, linestart(end, line)};
         if (!textfill(&in))
             break;
-        p = linestart = in.next;
+        p = in.next;
         end = in.end;
     }
 

@@ -13,6 +13,8 @@ int textopen(textin *in, const char *path)
     in->ended = 0;
     in->failed = 0;
     in->carry = 0;
+    in->offset = 0;
+    in->taken = 0;
     // An empty block to begin with, padded like any other.
     in->next = in->end = in->buf + 1;
     memset(in->end, 0, textpad);
@@ -24,6 +26,7 @@ int textfill(textin *in)
     for (;;) {
         unsigned char *data = in->buf + 1;
         unsigned char *stop = data;
+        uint64_t offset = in->taken;
         if (!in->ended) {
             long got = rawread(in->fd, data, textblocksize);
             if (got < 0) {
@@ -33,6 +36,7 @@ int textfill(textin *in)
             }
             if (got == 0)
                 in->ended = 1;
+            in->taken += static_cast<uint64_t>(got);
             stop = data + got;
             if (void *z = memchr(data, endoftext, static_cast<size_t>(got))) {
                 stop = static_cast<unsigned char *>(z);
@@ -42,6 +46,7 @@ int textfill(textin *in)
         // A CR held back last time goes in front of this block.
         if (in->carry) {
             *--data = '\r';
+            offset--;
             in->carry = 0;
         }
         // A CR at the end of a block may be the first half of a CR LF that
@@ -54,6 +59,7 @@ int textfill(textin *in)
             memset(stop, 0, textpad);
             in->next = data;
             in->end = stop;
+            in->offset = offset;
             return 1;
         }
         if (in->ended)

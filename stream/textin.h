@@ -12,6 +12,7 @@
 #define QOBLIST_STREAM_TEXTIN_H
 
 #include <cstddef>
+#include <cstdint>
 
 // Bytes asked of the system per read: large enough that system calls cost
 // little next to the scanning, small enough that a block stays in the
@@ -27,6 +28,8 @@ struct textin {
     int failed;                // a read failed: the input is cut short
     int carry;                 // a CR held back from the previous block
     unsigned char *next, *end; // the current block
+    uint64_t offset;           // where next lies in the file
+    uint64_t taken;            // bytes read from the file so far
     // One slot in front for a carried CR, then a block and its padding.
     unsigned char buf[1 + textblocksize + textpad];
 };
@@ -39,6 +42,12 @@ int textopen(textin *in, const char *path);
 int textfill(textin *in);
 
 void textclose(textin *in);
+
+// Where the byte at p, in the current block, lies in the file.
+inline uint64_t textoffset(const textin *in, const unsigned char *p)
+{
+    return in->offset + static_cast<uint64_t>(p - in->next);
+}
 
 // The length of the line end at p: 1 for LF, 2 for CR LF, 0 for none.
 inline size_t textlineend(const unsigned char *p)
