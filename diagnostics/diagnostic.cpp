@@ -1,18 +1,22 @@
 #include "diagnostic.h"
 
 #include "../screen/screen.h"
+#include "../stream/textint.h"
 #include "../stream/textout.h"
+#include "messages.h"
 
-// A number in decimal, as a place shows it.
-static void putnumber(textout *out, uint64_t v)
+#include <cstring>
+
+// One of the program's texts, in the form the screen's set reads: a file
+// or a pipe, and a Shift_JIS terminal, get Shift_JIS; an EUC-JP terminal
+// EUC-JP; every other screen UTF-8.
+static void say(textout *out, screen sc, message m)
 {
-    char digits[20];
-    size_t n = 0;
-    do {
-        digits[sizeof digits - ++n] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    textput(out, digits + sizeof digits - n, n);
+    const messagetext &text = messages[static_cast<int>(m)];
+    const char *s = sc.set == charset::sjis    ? text.sjis
+                    : sc.set == charset::eucjp ? text.eucjp
+                                               : text.utf8;
+    textput(out, s, strlen(s));
 }
 
 // On a screen, where the diagnostic points: "PATH:LINE:COLUMN: ", so that
@@ -20,14 +24,18 @@ static void putnumber(textout *out, uint64_t v)
 // fixed texts alone.
 static void putplace(textout *out, screen sc, const place *at)
 {
-    if (sc == screen::none || at == nullptr)
+    if (!isscreen(sc) || at == nullptr)
         return;
-    putpath(out, sc, at->path);
-    textput(out, ":", 1);
-    putnumber(out, at->line);
-    textput(out, ":", 1);
-    putnumber(out, at->column);
-    textput(out, ": ", 2);
+    showpath(out, sc, at->path);
+    char numbers[2 * textnumberroom + 4];
+    char *o = numbers;
+    *o++ = ':';
+    o = textnumber(o, at->line);
+    *o++ = ':';
+    o = textnumber(o, at->column);
+    *o++ = ':';
+    *o++ = ' ';
+    textput(out, numbers, static_cast<size_t>(o - numbers));
 }
 
 void report(diagnostic d, const place *at, const char *piece, size_t n)
@@ -37,44 +45,43 @@ void report(diagnostic d, const place *at, const char *piece, size_t n)
     switch (d) {
     case diagnostic::undefinedfield:
         putplace(out, sc, at);
-        putfilebytes(out, sc, piece, n);
-        puttext(out, sc, message::undefinedtail);
+        showbytes(out, sc, piece, n);
+        say(out, sc, message::undefinedtail);
         break;
     case diagnostic::toomanyevents:
         putplace(out, sc, at);
-        puttext(out, sc, message::toomanyevents);
+        say(out, sc, message::toomanyevents);
         break;
     case diagnostic::badlinestart:
         putplace(out, sc, at);
-        puttext(out, sc, message::badformat);
-        puttext(out, sc, message::badlinestart);
+        say(out, sc, message::badformat);
+        say(out, sc, message::badlinestart);
         break;
     case diagnostic::badvalue:
         // An empty line first; the place goes on the line with the text.
         textput(out, "\n", 1);
         putplace(out, sc, at);
-        puttext(out, sc, message::badvaluehead);
+        say(out, sc, message::badvaluehead);
         // A blank would stand unseen between the blanks around it: on a
         // screen it is escaped too, so that the offending byte shows.
-        if (sc != screen::none && n == 1 && piece[0] == ' ')
-            textput(out, "\\x20", 4);
+        if (n == 1 && piece[0] == ' ')
+            showescaped(out, sc, ' ');
         else
-            putfilebytes(out, sc, piece, n);
-        puttext(out, sc, message::badvaluetail);
-        puttext(out, sc, message::digitsonly);
+            showbytes(out, sc, piece, n);
+        say(out, sc, message::badvaluetail);
+        say(out, sc, message::digitsonly);
         break;
     case diagnostic::notopened:
     case diagnostic::notread:
-        puttext(out, sc, message::filehead);
-        putpath(out, sc, at->path);
-        puttext(out, sc,
-                d == diagnostic::notopened ? message::notopenedtail : message::notreadtail);
+        say(out, sc, message::filehead);
+        showpath(out, sc, at->path);
+        say(out, sc, d == diagnostic::notopened ? message::notopenedtail : message::notreadtail);
         break;
     case diagnostic::usage:
-        puttext(out, sc, message::usage);
+        say(out, sc, message::usage);
         break;
     case diagnostic::stdoutfailed:
-        puttext(out, sc, message::stdoutfailed);
+        say(out, sc, message::stdoutfailed);
         break;
     }
 }

@@ -6,12 +6,12 @@ event events[maxevents + 1];
 int32_t eventcount;
 
 // The defaults of an event the file says nothing about.
-static const event blank = {0, -1, 0, 0, 1, 0, 0, 0};
+static const event defaults = {0, -1, 0, 0, 1, 0, 0, 0};
 
 void initevents()
 {
     for (event &e : events)
-        e = blank;
+        e = defaults;
     eventcount = 0;
 }
 
@@ -38,8 +38,6 @@ eventfield keyfield(const char *name)
 
 int storefield(int32_t n, eventfield field, const char *name, int32_t value, const place &at)
 {
-    if (n < 0 || n > maxevents)
-        return 0;
     if (field == nullptr) {
         report(diagnostic::undefinedfield, &at, name, strlen(name));
         return 0;

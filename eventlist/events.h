@@ -38,10 +38,9 @@ using eventfield = int32_t event::*;
 // up once with this, and stores through storefield.
 eventfield keyfield(const char *name);
 
-// Stores value into field of event n and returns 1. When field is nullptr,
-// name was no key: it is reported as undefined, at the place given, and
-// nothing is stored, result 0. An n outside the table stores nothing and
-// is not reported, result 0.
+// Stores value into field of event n (0 to maxevents) and returns 1. When
+// field is nullptr, name was no key: it is reported as undefined, at the
+// place given, and nothing is stored, result 0.
 int storefield(int32_t n, eventfield field, const char *name, int32_t value, const place &at);
 
 // Stores value into the field of event n whose key equals name (up to its

@@ -7,9 +7,10 @@
 constexpr int maxfieldname = 255;
 
 // Resets the event table and fills it from the event file at path.
-// Returns 1 when the whole file was read. At the first syntax error, at a
-// 1,025th event, or when the file cannot be opened or read, it reports the
-// diagnostic, with the place in the file it concerns, and returns 0.
+// Returns 1 when the whole file was read. At the first syntax error or at
+// a 1,025th event it reports the diagnostic, with the place in the file it
+// concerns, and returns 0; so too, naming the file alone, when the file
+// cannot be opened or read.
 int loadfile(const char *path);
 
 #endif

@@ -3,9 +3,9 @@
 // other things that the output, the places of its diagnostics included, is
 // what a plain byte-at-a-time reader of the same bytes gives.
 #include "../app/listing.h"
+#include "../charset/charsets.h"
 #include "../eventlist/events.h"
 #include "../eventlist/qobfile.h"
-#include "../screen/charsets.h"
 #include "../screen/screen.h"
 #include "../stream/rawio.h"
 #include "../stream/textout.h"
@@ -59,7 +59,7 @@ static void startrun(const uint8_t *data, size_t size, size_t piece, size_t fail
 // Loads and lists the input read in pieces of the given size; returns the
 // load's result and leaves the output in fuzzoutput().
 static int run(const uint8_t *data, size_t size, size_t piece, size_t failat, bool writesfail,
-               screen sc = screen::none)
+               screen sc = fileorpipe)
 {
     startrun(data, size, piece, failat, writesfail, sc);
 
@@ -155,25 +155,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(whole == pieces && fuzzoutput() == expected, "the same result in any read pieces");
     // Nor may any shortcut of the reader change what the file means, nor
     // where its diagnostics point: a screen shows their places.
-    int plain = runplain(data, size, screen::none);
+    int plain = runplain(data, size, fileorpipe);
     check(whole == plain && fuzzoutput() == expected, "the same result as the plain reader");
-    run(data, size, piece, 0, false, screen::utf8);
+    run(data, size, piece, 0, false, terminal(charset::utf8));
     expected = fuzzoutput();
-    runplain(data, size, screen::utf8);
+    runplain(data, size, terminal(charset::utf8));
     check(fuzzoutput() == expected, "the same places as the plain reader");
     // Whatever the file holds, a screen gets nothing it would act on.
     check(showable(expected, charset::utf8), "a UTF-8 screen gets only text it shows");
-    const struct {
-        screen sc;
-        charset cs;
-    } others[] = {
-        {screen::ascii, charset::utf8},
-        {screen::eucjp, charset::eucjp},
-        {screen::sjis, charset::sjis},
-    };
-    for (const auto &o : others) {
-        run(data, size, piece, 0, false, o.sc);
-        check(showable(fuzzoutput(), o.cs), "a terminal gets only text it shows");
+    // (An ASCII terminal gets the program's texts in UTF-8, and nothing
+    // from outside above 0x7F.)
+    for (charset cs : {charset::ascii, charset::eucjp, charset::sjis}) {
+        run(data, size, piece, 0, false, terminal(cs));
+        check(showable(fuzzoutput(), cs == charset::ascii ? charset::utf8 : cs),
+              "a terminal gets only text it shows");
     }
     return 0;
 }

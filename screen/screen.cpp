@@ -1,5 +1,6 @@
 #include "screen.h"
 
+#include "../charset/escape.h"
 #include "platform.h"
 
 #include <cstring>
@@ -7,33 +8,26 @@
 // The standard streams: whether each has been asked, and what it is shown
 // on.
 static struct {
-    const textout *out;
+    textout *out;
     bool asked;
     screen sc;
-} streams[] = {{&textstdout, false, screen::none}, {&textstderr, false, screen::none}};
+} streams[] = {{&textstdout, false, fileorpipe}, {&textstderr, false, fileorpipe}};
 
 screen screenof(const textout *out)
 {
-    for (auto &s : streams) {
-        if (s.out == out) {
-            if (!s.asked) {
-                s.sc = screenask(out->fd);
-                s.asked = true;
-            }
-            return s.sc;
-        }
+    auto &s = streams[out == &textstderr];
+    if (!s.asked) {
+        s.sc = screenask(s.out);
+        s.asked = true;
     }
-    return screenask(out->fd);
+    return s.sc;
 }
 
 void screenset(const textout *out, screen sc)
 {
-    for (auto &s : streams) {
-        if (s.out == out) {
-            s.sc = sc;
-            s.asked = true;
-        }
-    }
+    auto &s = streams[out == &textstderr];
+    s.sc = sc;
+    s.asked = true;
 }
 
 void screenforget()
@@ -66,7 +60,7 @@ static int setname(const char *locale, char *out, size_t room)
     return 1;
 }
 
-screen localescreen(const char *lcall, const char *lcctype, const char *lang)
+charset localecharset(const char *lcall, const char *lcctype, const char *lang)
 {
     const char *name = lcall;
     if (name == nullptr || *name == '\0')
@@ -74,42 +68,33 @@ screen localescreen(const char *lcall, const char *lcctype, const char *lang)
     if (name == nullptr || *name == '\0')
         name = lang;
     if (name == nullptr)
-        return screen::ascii;
+        return charset::ascii;
     // The longest name below, and one byte to tell a longer one apart.
     char set[10];
     if (!setname(name, set, sizeof set))
-        return screen::ascii;
+        return charset::ascii;
     static const struct {
         const char *name;
-        screen sc;
+        charset set;
     } sets[] = {
-        {"utf8", screen::utf8}, {"eucjp", screen::eucjp},   {"ujis", screen::eucjp},
-        {"sjis", screen::sjis}, {"shiftjis", screen::sjis}, {"cp932", screen::sjis},
-        {"pck", screen::sjis},
+        {"utf8", charset::utf8}, {"eucjp", charset::eucjp},   {"ujis", charset::eucjp},
+        {"sjis", charset::sjis}, {"shiftjis", charset::sjis}, {"cp932", charset::sjis},
+        {"pck", charset::sjis},
     };
     for (const auto &s : sets) {
         if (strcmp(set, s.name) == 0)
-            return s.sc;
+            return s.set;
     }
-    return screen::ascii;
-}
-
-void puttext(textout *out, screen sc, message m)
-{
-    const messagetext &text = messages[static_cast<int>(m)];
-    const char *s = sc == screen::none || sc == screen::sjis ? text.sjis
-                    : sc == screen::eucjp                    ? text.eucjp
-                                                             : text.utf8;
-    textput(out, s, strlen(s));
+    return charset::ascii;
 }
 
 // Puts bytes from outside on out: as they are in a file or a pipe, else a
-// turn at a time of the show function given, each turn ending between two
+// turn at a time of the function given, each turn ending between two
 // characters.
-template <class show>
-static void putoutside(textout *out, screen sc, const char *s, size_t n, show turn)
+template <class turnfunction>
+static void putoutside(textout *out, screen sc, const char *s, size_t n, turnfunction turn)
 {
-    if (sc == screen::none) {
+    if (!isscreen(sc)) {
         textput(out, s, n);
         return;
     }
@@ -124,13 +109,24 @@ static void putoutside(textout *out, screen sc, const char *s, size_t n, show tu
     }
 }
 
-void putfilebytes(textout *out, screen sc, const char *s, size_t n)
+void showbytes(textout *out, screen sc, const char *s, size_t n)
 {
-    putoutside(out, sc, s, n, showfilebytes);
+    putoutside(out, sc, s, n, bytesturn);
 }
 
-void putpath(textout *out, screen sc, const char *path)
+void showpath(textout *out, screen sc, const char *path)
 {
-    const char *bytes = pathbytes(path, sc);
-    putoutside(out, sc, bytes, strlen(bytes), showpathbytes);
+    const char *bytes = pathform(path, sc);
+    putoutside(out, sc, bytes, strlen(bytes), pathturn);
+}
+
+void showescaped(textout *out, screen sc, unsigned char b)
+{
+    if (!isscreen(sc)) {
+        textput(out, reinterpret_cast<const char *>(&b), 1);
+        return;
+    }
+    char escaped[escapedbyte];
+    escapebyte(escaped, b);
+    textput(out, escaped, sizeof escaped);
 }

@@ -1,30 +1,48 @@
-// What a stream is shown on, and the pieces of a diagnostic in the form
-// that screen asks for. A file or a pipe (screen::none) gets the program's
-// contract: the texts as Shift_JIS, every byte from outside as it is. A
-// screen a person reads gets the texts in a character set it can show, and
-// bytes from outside escaped where it would act on them or could not read
-// them (see escape.h).
+// What a standard stream is shown on, and bytes from outside the program
+// (a field name or an offending byte read from the file, a path given on
+// the command line) put there in the form it asks for. A file or a pipe
+// gets every byte as it is. A screen a person reads gets them escaped
+// where it would act on them or could not read them (see
+// charset/escape.h).
 #ifndef QOBLIST_SCREEN_SCREEN_H
 #define QOBLIST_SCREEN_SCREEN_H
 
+#include "../charset/charsets.h"
 #include "../stream/textout.h"
-#include "messages.h"
 
 #include <cstddef>
 
-enum class screen {
-    none,  // a file or a pipe: Shift_JIS texts, every byte as it is
-    utf8,  // a terminal whose locale names UTF-8
-    eucjp, // a terminal whose locale names EUC-JP: EUC-JP texts
-    sjis,  // a terminal whose locale names Shift_JIS: Shift_JIS texts
-    // A terminal whose locale names no set, ASCII, or another set: UTF-8
-    // texts, which the terminals people use read, and nothing from
-    // outside above 0x7F.
-    ascii,
-    // A Windows console: UTF-8 texts, written in UTF-16; bytes from the
-    // file as its output code page reads them.
-    console,
+// Where a stream goes.
+enum class medium {
+    fileorpipe, // no person reads it as it is written
+    terminal,   // a POSIX terminal
+    console,    // a Windows console, written in UTF-16 (screen_win32.cpp)
 };
+
+// What a stream is shown on: where it goes, and the character set its
+// reader reads, in which the program's texts go out and by whose rules
+// bytes from outside are shown. A console reads UTF-8 texts (written to it
+// in UTF-16) and shows bytes from the file as its code page reads them.
+struct screen {
+    medium on;
+    charset set;
+
+    bool operator==(const screen &) const = default;
+};
+
+// A file or a pipe: the program's texts in Shift_JIS, every byte as it is.
+constexpr screen fileorpipe = {medium::fileorpipe, charset::sjis};
+
+// A terminal that reads set.
+constexpr screen terminal(charset set)
+{
+    return {medium::terminal, set};
+}
+
+inline bool isscreen(screen sc)
+{
+    return sc.on != medium::fileorpipe;
+}
 
 // What a standard stream (textstdout, textstderr) is shown on. The system
 // is asked once per stream, at its first diagnostic, so that a listing
@@ -33,25 +51,28 @@ enum class screen {
 screen screenof(const textout *out);
 
 // Sets what a standard stream is shown on, as if it had been asked: for a
-// harness that runs the program's parts itself. screenforget makes every
-// stream ask again.
+// harness that runs the program's parts itself. screenforget makes both
+// streams ask again.
 void screenset(const textout *out, screen sc);
 void screenforget();
 
-// What a POSIX terminal is, by its locale: the first of LC_ALL, LC_CTYPE
-// and LANG that is set and not empty names the character set, as the part
-// after a '.' that comes before any '@', up to the '@' (language
-// [_territory][.set][@modifier]); compared without case, and with every
-// byte that is no letter or digit ignored, as the C library does. UTF-8;
-// EUC-JP (eucJP, ujis); Shift_JIS (SJIS, CP932, PCK); anything else, or
-// none, is ascii. Any of the three may be nullptr.
-screen localescreen(const char *lcall, const char *lcctype, const char *lang);
+// The character set a POSIX terminal reads, by its locale: the first of
+// LC_ALL, LC_CTYPE and LANG that is set and not empty names it, as the
+// part after a '.' that comes before any '@', up to the '@'
+// (language[_territory][.set][@modifier]); compared without case, and
+// with every byte that is no letter or digit ignored, as the C library
+// does. UTF-8; EUC-JP (eucJP, ujis); Shift_JIS (SJIS, CP932, PCK);
+// anything else, or none, is ascii. Any of the three may be nullptr.
+charset localecharset(const char *lcall, const char *lcctype, const char *lang);
 
-// The pieces of a diagnostic, put on out as sc shows them: one of the
-// program's texts, bytes read from the file (a field name, an offending
-// byte), and a path given on the command line.
-void puttext(textout *out, screen sc, message m);
-void putfilebytes(textout *out, screen sc, const char *s, size_t n);
-void putpath(textout *out, screen sc, const char *path);
+// Puts the n bytes at s, read from the file, on out as sc shows them.
+void showbytes(textout *out, screen sc, const char *s, size_t n);
+
+// Puts a path given on the command line on out as sc shows it.
+void showpath(textout *out, screen sc, const char *path);
+
+// Puts the byte b on out escaped on a screen (a blank that would stand
+// unseen among blanks), as it is in a file or a pipe.
+void showescaped(textout *out, screen sc, unsigned char b);
 
 #endif

@@ -3,17 +3,57 @@
 // shown as its output code page reads them. Redirected output gets the
 // path in the ANSI code page, as a program that takes its arguments in
 // that code page would print it.
+#include "../charset/codepage.h"
+#include "../charset/escape.h"
+#include "../charset/wtf8.h"
 #include "../stream/rawio.h"
 #include "../stream/rawio_win32.h"
-#include "codepage.h"
-#include "escape.h"
+#include "../stream/rawwriteall.h"
 #include "platform.h"
 
+#include <io.h>
 #include <windows.h>
 
-screen screenask(int fd)
+// For each standard stream found to be a console, the UTF-8 that
+// consolewrite decodes for it: a character cut in two by a buffer's end
+// is held until the next write.
+static wtf8decoder decoders[3];
+
+// A console's writer in place of rawwrite: the UTF-8 it is handed goes to
+// the console as the UTF-16 it stands for.
+static int consolewrite(int fd, const void *buf, size_t n)
 {
-    return rawisscreen(fd) ? screen::console : screen::none;
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    auto put = [h](const wchar_t *w, size_t count) -> long {
+        DWORD done = 0;
+        if (!WriteConsoleW(h, w, static_cast<DWORD>(count), &done, nullptr))
+            return -1;
+        return static_cast<long>(done);
+    };
+    constexpr size_t piece = 4096;
+    wchar_t wide[piece + 1];
+    const unsigned char *p = static_cast<const unsigned char *>(buf);
+    while (n > 0) {
+        size_t take = n < piece ? n : piece;
+        // A line end's CR and LF go to the console in one write: written
+        // apart, a console may take them as two moves.
+        if (take < n && p[take - 1] == '\r')
+            take--;
+        size_t units = wtf8decode(&decoders[fd], p, take, wide);
+        if (!rawwriteall(put, wide, units))
+            return 0;
+        p += take;
+        n -= take;
+    }
+    return 1;
+}
+
+screen screenask(textout *out)
+{
+    if (out->fd < 0 || out->fd > 2 || !rawisscreen(out->fd))
+        return fileorpipe;
+    textsetsink(out, consolewrite);
+    return {medium::console, charset::utf8};
 }
 
 // The console's output code page, through the system's calls.
@@ -37,7 +77,7 @@ struct consolecodepage {
 };
 } // namespace
 
-size_t showfilebytes(screen, const unsigned char *s, size_t n, char *out, size_t room, size_t *made)
+size_t bytesturn(screen, const unsigned char *s, size_t n, char *out, size_t room, size_t *made)
 {
     UINT cp = GetConsoleOutputCP();
     CPINFO info;
@@ -48,15 +88,15 @@ size_t showfilebytes(screen, const unsigned char *s, size_t n, char *out, size_t
 
 // The path as typed (WTF-8): a lone surrogate in it is no UTF-8, and shows
 // by its bytes; a backslash is the separator, and stays.
-size_t showpathbytes(screen, const unsigned char *s, size_t n, char *out, size_t room, size_t *made)
+size_t pathturn(screen, const unsigned char *s, size_t n, char *out, size_t room, size_t *made)
 {
     return escapebytes(charset::utf8, true, s, n, out, room, made);
 }
 
-const char *pathbytes(const char *path, screen sc)
+const char *pathform(const char *path, screen sc)
 {
     // A console shows the name as the user gave it.
-    if (sc != screen::none)
+    if (isscreen(sc))
         return path;
     // A DBCS code page takes two bytes a unit; UTF-8 up to three.
     static char ansi[3 * rawmaxwide + 1];

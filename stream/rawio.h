@@ -1,7 +1,6 @@
 // The few byte-level operations the text streams need, one file for each
 // platform (rawio_posix.cpp, rawio_win32.cpp). Bytes pass through as they
-// are. These files also answer whether a stream is a screen; what a screen
-// is shown is decided above them, in screen/.
+// are.
 #ifndef QOBLIST_STREAM_RAWIO_H
 #define QOBLIST_STREAM_RAWIO_H
 
@@ -16,8 +15,7 @@ constexpr int rawstderr = 2;
 int rawopen(const char *path);
 
 // Whether fd is a screen a person reads: a terminal, or on Windows a
-// console. Asked once per stream, at its first diagnostic. On Windows a
-// console is from then on written in UTF-16: rawwrite takes UTF-8 for it.
+// console. It only answers; what a screen is shown is decided in screen/.
 int rawisscreen(int fd);
 
 // Reads up to n bytes; returns the count, 0 at the end of the file, -1 on

@@ -1,12 +1,11 @@
 // The Windows side works on descriptors in binary mode, so that the C
 // runtime converts nothing and the text streams above give the same bytes
 // as on any other platform. File names are UTF-16 here: they are opened
-// wide. A console is written in UTF-16 (WriteConsoleW), so that it shows
-// the program's texts and the names the user typed whatever its code page.
+// wide. (A console is written through a writer of screen/'s own.)
 #include "rawio_win32.h"
+#include "../charset/wtf8.h"
 #include "rawio.h"
 #include "rawwriteall.h"
-#include "wtf8.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -57,22 +56,11 @@ int rawopen(const char *path)
     return _wopen(wide, _O_RDONLY | _O_BINARY);
 }
 
-// The standard streams found to be consoles, and for each the UTF-8 that
-// rawwrite decodes for it, a character cut in two by a buffer's end held
-// until the next write.
-static struct {
-    int on;
-    wtf8decoder decoder;
-} consoles[3];
-
 int rawisscreen(int fd)
 {
-    if (fd < 0 || fd > 2)
-        return 0;
     DWORD mode;
     HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    consoles[fd].on = h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
-    return consoles[fd].on;
+    return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode);
 }
 
 long rawread(int fd, void *buf, size_t n)
@@ -82,38 +70,8 @@ long rawread(int fd, void *buf, size_t n)
     return _read(fd, buf, static_cast<unsigned int>(n));
 }
 
-// Writes UTF-8 to a console as the UTF-16 it stands for.
-static int consolewrite(int fd, const char *buf, size_t n)
-{
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    auto put = [h](const wchar_t *w, size_t count) -> long {
-        DWORD done = 0;
-        if (!WriteConsoleW(h, w, static_cast<DWORD>(count), &done, nullptr))
-            return -1;
-        return static_cast<long>(done);
-    };
-    constexpr size_t piece = 4096;
-    wchar_t wide[piece + 1];
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(buf);
-    while (n > 0) {
-        size_t take = n < piece ? n : piece;
-        // A line end's CR and LF go to the console in one write: written
-        // apart, a console may take them as two moves.
-        if (take < n && p[take - 1] == '\r')
-            take--;
-        size_t units = wtf8decode(&consoles[fd].decoder, p, take, wide);
-        if (!rawwriteall(put, wide, units))
-            return 0;
-        p += take;
-        n -= take;
-    }
-    return 1;
-}
-
 int rawwrite(int fd, const void *buf, size_t n)
 {
-    if (fd >= 0 && fd <= 2 && consoles[fd].on)
-        return consolewrite(fd, static_cast<const char *>(buf), n);
     // The runtime opens the standard streams in text mode, which would
     // turn each CR LF we write into CR CR LF. Writes are few (a buffer at
     // a time), so the mode is simply set before each one.

@@ -9,7 +9,7 @@
 constexpr size_t rawmaxwide = 32768;
 
 // Turns the UTF-16 arguments into byte strings for the rest of the
-// program: each UTF-16 unit in the form of UTF-8 (WTF-8, see wtf8.h), so
+// program: each UTF-16 unit in the form of UTF-8 (WTF-8, see charset/wtf8.h), so
 // that a file name that is not valid UTF-16 still round-trips. rawopen
 // opens such a string by the very name the system gave. The strings live
 // until the program ends; *argc is set to how many there are.

@@ -49,3 +49,16 @@ char *textint(char *o, int32_t v, int width)
     memcpy(o, d, 16);
     return o + n;
 }
+
+char *textnumber(char *o, uint64_t v)
+{
+    char digits[textnumberroom];
+    char *d = digits + sizeof digits;
+    do {
+        *--d = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    size_t n = static_cast<size_t>(digits + sizeof digits - d);
+    memcpy(o, d, n);
+    return o + n;
+}

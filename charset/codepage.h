@@ -7,12 +7,12 @@
 //   // The one UTF-16 unit that the len bytes at s read as, or -1 when
 //   // they read as no character or as more than one.
 //   long decode(const unsigned char *s, size_t len) const;
-#ifndef QOBLIST_SCREEN_CODEPAGE_H
-#define QOBLIST_SCREEN_CODEPAGE_H
+#ifndef QOBLIST_CHARSET_CODEPAGE_H
+#define QOBLIST_CHARSET_CODEPAGE_H
 
-#include "../stream/wtf8.h"
 #include "charsets.h"
 #include "escape.h"
+#include "wtf8.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // what pipes and files get (and a Shift_JIS terminal); EUC-JP, for a
 // terminal that reads it; and UTF-8, for every other screen. A diagnostic
 // that shows a name, a byte or a path is made of these texts with the
-// inserted piece between two of them (see diagnostics/).
-#ifndef QOBLIST_SCREEN_MESSAGES_H
-#define QOBLIST_SCREEN_MESSAGES_H
+// inserted piece between two of them (see diagnostic.cpp).
+#ifndef QOBLIST_DIAGNOSTICS_MESSAGES_H
+#define QOBLIST_DIAGNOSTICS_MESSAGES_H
 
 enum class message {
     undefinedtail, // after a field name

@@ -1,8 +1,8 @@
 // The character sets a screen can read, and what is a character in each:
 // the rules by which bytes from outside the program are shown whole or
 // escaped (see escape.h).
-#ifndef QOBLIST_SCREEN_CHARSETS_H
-#define QOBLIST_SCREEN_CHARSETS_H
+#ifndef QOBLIST_CHARSET_CHARSETS_H
+#define QOBLIST_CHARSET_CHARSETS_H
 
 #include <cstddef>
 #include <cstdint>
@@ -27,12 +27,21 @@ size_t sjischar(const unsigned char *s, size_t n);
 // show it: a C0 control (TAB and CR included), DEL, a C1 control, a
 // format character (Unicode's category Cf: the bidirectional controls,
 // zero-width characters, the byte order mark, tags, ...), or the line and
-// paragraph separators U+2028 and U+2029. Cf as of Unicode 14.0.
+// paragraph separators U+2028 and U+2029, as of the Unicode version
+// unicodetables.cpp was made from.
 bool invisible(uint32_t cp);
 
 // The tables jistables.cpp holds; see there.
 extern const unsigned char sjispairs[60][24];
 extern const unsigned char eucpairs[94][12];
 extern const unsigned char euctriples[94][12];
+
+// The tables unicodetables.cpp holds: ranges of code points, first to
+// last, in ascending order, and how many there are.
+struct unicoderange {
+    uint32_t first, last;
+};
+extern const unicoderange invisibleranges[];
+extern const size_t invisiblerangecount;
 
 #endif

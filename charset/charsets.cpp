@@ -83,29 +83,13 @@ size_t sjischar(const unsigned char *s, size_t n)
     return bit(sjispairs[lead], s[1] - 0x40u) ? 2 : 0;
 }
 
-// Unicode 14.0's format characters (Cf), and U+2028 and U+2029, as ranges
-// of code points: tests/unit_test.cpp checks them against Python's
-// unicodedata, code point by code point.
-static const struct {
-    uint32_t first, last;
-} hidden[] = {
-    {0x00ad, 0x00ad},   {0x0600, 0x0605},   {0x061c, 0x061c},   {0x06dd, 0x06dd},
-    {0x070f, 0x070f},   {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x180e, 0x180e},
-    {0x200b, 0x200f},   {0x2028, 0x202e},   {0x2060, 0x2064},   {0x2066, 0x206f},
-    {0xfeff, 0xfeff},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd}, {0x110cd, 0x110cd},
-    {0x13430, 0x13438}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0001, 0xe0001},
-    {0xe0020, 0xe007f},
-};
-
 bool invisible(uint32_t cp)
 {
     if (cp < 0x20 || (cp >= 0x7f && cp < 0xa0))
         return true;
-    if (cp < hidden[0].first)
-        return false;
-    for (const auto &r : hidden) {
-        if (cp <= r.last)
-            return cp >= r.first;
+    for (size_t i = 0; i < invisiblerangecount; i++) {
+        if (cp <= invisibleranges[i].last)
+            return cp >= invisibleranges[i].first;
     }
     return false;
 }

@@ -7,8 +7,8 @@
 // are shown as "\x" and two lowercase hex digits, so that "\x" on a screen
 // always stands for a byte the person can look up, and the terminal does
 // nothing. Files and pipes never come here: they get every byte as it is.
-#ifndef QOBLIST_SCREEN_ESCAPE_H
-#define QOBLIST_SCREEN_ESCAPE_H
+#ifndef QOBLIST_CHARSET_ESCAPE_H
+#define QOBLIST_CHARSET_ESCAPE_H
 
 #include "charsets.h"
 

@@ -2,8 +2,8 @@
 // file name can. The program carries Windows arguments in this form, so
 // that every name the system gives round-trips. Written for any 16-bit
 // unit type (wchar_t on Windows, char16_t in the tests).
-#ifndef QOBLIST_STREAM_WTF8_H
-#define QOBLIST_STREAM_WTF8_H
+#ifndef QOBLIST_CHARSET_WTF8_H
+#define QOBLIST_CHARSET_WTF8_H
 
 #include <cstddef>
 #include <cstdint>

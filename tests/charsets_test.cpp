@@ -1,0 +1,166 @@
+// The character rules against the data they stand for: Python's codecs
+// for EUC-JP and Shift_JIS, the Unicode Character Database for the
+// invisible characters. Either missing, nothing is checked and the test
+// ends with status 77, which ctest reports as skipped.
+//
+// Usage: charsets_test UCDFOLDER
+#include "charset/charsets.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The Unicode version the tables were made from (charset/unicodetables.py).
+const char ucdversion[] = "15.0.0";
+std::string ucdfolder;
+
+// The lines a Python script prints, or none when python3 cannot run it.
+std::vector<std::string> python(const std::string &script)
+{
+    std::vector<std::string> lines;
+    std::string cmd = "python3 -c '" + script + "' 2>/dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (p == nullptr)
+        return lines;
+    std::string line;
+    int c;
+    while ((c = fgetc(p)) != EOF) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    if (pclose(p) != 0)
+        lines.clear();
+    return lines;
+}
+
+// The lines of the UCD file name, or none when it is missing or of another
+// version than the tables'.
+std::vector<std::string> ucdfile(const std::string &name)
+{
+    std::vector<std::string> lines;
+    FILE *f = fopen((ucdfolder + "/" + name).c_str(), "r");
+    if (f == nullptr)
+        return lines;
+    char buf[4096];
+    while (fgets(buf, sizeof buf, f) != nullptr) {
+        lines.emplace_back(buf);
+        if (!lines.back().empty() && lines.back().back() == '\n')
+            lines.back().pop_back();
+    }
+    fclose(f);
+    std::string base = name.substr(name.rfind('/') + 1);
+    std::string want = "# " + base.substr(0, base.size() - 4) + "-" + ucdversion + ".txt";
+    if (lines.empty() || lines[0] != want)
+        lines.clear();
+    return lines;
+}
+
+const char generalcategory[] = "extracted/DerivedGeneralCategory.txt";
+// Every one- and two-byte sequence, and every three-byte one that starts
+// with 0x8F, is a character of EUC-JP and of Shift_JIS exactly when
+// Python's codecs decode it as one: euc_jp; shift_jis, or cp932 for the
+// pairs it adds.
+TEST(charsets, jisagreeswithpython)
+{
+    // One line of 65,536 digits a table: 1 where the bytes i >> 8, i & 255
+    // (after 0x8F for the triples) are one character.
+    const std::vector<std::string> tables = python(
+        "import sys\n"
+        "def one(b, codecs):\n"
+        "    for c in codecs:\n"
+        "        try:\n"
+        "            if len(b.decode(c)) == 1: return \"1\"\n"
+        "        except UnicodeDecodeError: pass\n"
+        "    return \"0\"\n"
+        "for pre, codecs in ((b\"\", (\"shift_jis\", \"cp932\")), (b\"\", (\"euc_jp\",)),\n"
+        "                    (b\"\\x8f\", (\"euc_jp\",))):\n"
+        "    print(\"\".join(one(pre + bytes([i >> 8, i & 255]), codecs) for i in range(65536)))\n"
+        "for codec in (\"shift_jis\", \"euc_jp\"):\n"
+        "    print(\"\".join(one(bytes([i]), (codec,)) for i in range(256)))\n");
+    ASSERT_EQ(tables.size(), 5u) << "python3 did not print the codecs' tables";
+    int wrong = 0;
+    for (unsigned i = 0; i < 65536; i++) {
+        unsigned char pair[2] = {static_cast<unsigned char>(i >> 8), static_cast<unsigned char>(i)};
+        unsigned char triple[3] = {0x8f, pair[0], pair[1]};
+        bool sj = sjischar(pair, 2) == 2, euc = eucjpchar(pair, 2) == 2;
+        bool euc3 = eucjpchar(triple, 3) == 3;
+        // A pair of two characters is no two-byte character.
+        if (sj != (tables[0][i] == '1') || euc != (tables[1][i] == '1') ||
+            euc3 != (tables[2][i] == '1')) {
+            if (wrong++ < 10)
+                ADD_FAILURE() << "bytes " << std::hex << i << ": Shift_JIS " << sj << ", EUC-JP "
+                              << euc << ", after 0x8F " << euc3;
+        }
+    }
+    for (unsigned b = 0; b < 256; b++) {
+        unsigned char one[1] = {static_cast<unsigned char>(b)};
+        EXPECT_EQ(sjischar(one, 1) == 1, tables[3][b] == '1') << b;
+        EXPECT_EQ(eucjpchar(one, 1) == 1, tables[4][b] == '1') << b;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// The characters a screen must not get are the controls (Cc), the format
+// characters (Cf) and U+2028 and U+2029, over every code point.
+TEST(charsets, invisibleagreeswithucd)
+{
+    std::vector<bool> want(0x110000);
+    want[0x2028] = want[0x2029] = true;
+    for (const std::string &line : ucdfile(generalcategory)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        // "0600..0605    ; Cf # ..."
+        unsigned long first = 0, last = 0;
+        char category[3] = "";
+        int n = 0;
+        if (sscanf(line.c_str(), "%lx..%lx ; %2s%n", &first, &last, category, &n) != 3) {
+            if (sscanf(line.c_str(), "%lx ; %2s", &first, category) != 2)
+                continue;
+            last = first;
+        }
+        if (strcmp(category, "Cc") == 0 || strcmp(category, "Cf") == 0) {
+            for (unsigned long cp = first; cp <= last && cp < want.size(); cp++)
+                want[cp] = true;
+        }
+    }
+    int wrong = 0;
+    for (uint32_t cp = 0; cp < 0x110000; cp++) {
+        if (invisible(cp) != want[cp] && wrong++ < 10)
+            ADD_FAILURE() << "U+" << std::hex << cp << ": invisible " << invisible(cp);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (argc != 2) {
+        fprintf(stderr, "usage: charsets_test UCDFOLDER\n");
+        return 2;
+    }
+    ucdfolder = argv[1];
+    // What the checks compare with must be there, or nothing is checked.
+    if (python("print(1)").size() != 1) {
+        printf("charsets_test: skipped: python3 cannot be run (Debian: apt-get install python3)\n");
+        return 77;
+    }
+    if (ucdfile(generalcategory).empty()) {
+        printf("charsets_test: skipped: no Unicode %s data in %s (Debian: apt-get install "
+               "unicode-data)\n",
+               ucdversion, ucdfolder.c_str());
+        return 77;
+    }
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Each generated table in the tree is what its script makes of its data
+# now: the JIS tables from Python's codecs, the Unicode ones from the
+# Unicode Character Database. Ends with status 77 (ctest: skipped) when
+# python3 or the data is missing.
+#
+# Usage: tables_test.sh SOURCEDIR UCDFOLDER
+set -euo pipefail
+src=$1 ucd=$2
+if ! command -v python3 >/dev/null; then
+    echo "tables_test: skipped: python3 is missing (Debian: apt-get install python3)"
+    exit 77
+fi
+made=$(mktemp)
+trap 'rm -f "$made"' EXIT
+status=0
+check() { # FILE COMMAND...
+    local file=$1 rc=0
+    shift
+    "$@" >"$made" || rc=$?
+    if ((rc == 77)); then
+        echo "tables_test: skipped: $file cannot be made here (Debian: apt-get install unicode-data)"
+        exit 77
+    elif ((rc != 0)); then
+        echo "tables_test: $* failed with status $rc"
+        status=1
+    elif ! diff -u "$src/$file" "$made"; then
+        echo "tables_test: $file is not what $2 makes; run it again"
+        status=1
+    else
+        echo "tables_test: $file is what $2 makes"
+    fi
+}
+check charset/jistables.cpp python3 "$src/charset/jistables.py"
+check charset/unicodetables.cpp python3 "$src/charset/unicodetables.py" "$ucd"
+exit $status
