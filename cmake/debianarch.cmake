@@ -4,7 +4,7 @@
 # (uname -m on Linux and the BSDs, the upper-case names of Windows), which
 # is why amd64 and arm64 stand among them; a Debian architecture name that
 # no system reports as a processor (armhf, ppc64el) is no key.
-# tests/debianarch_test.cmake looks up every key.
+# tests/debianarch_test.sh checks it against dpkg.
 function(debianarch processor var)
   set(arch_x86_64 amd64)   # Linux
   set(arch_AMD64 amd64)    # Windows
@@ -13,7 +13,6 @@ function(debianarch processor var)
   set(arch_ARM64 arm64)    # Windows
   set(arch_arm64 arm64)    # macOS, FreeBSD
   set(arch_armv7l armhf)   # Linux on ARMv7
-  set(arch_armv7 armhf)    # cross toolchain files
   set(arch_i386 i386)
   set(arch_i686 i386)
   set(arch_ppc64le ppc64el)

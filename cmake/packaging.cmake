@@ -150,7 +150,6 @@ set(CPACK_RPM_SPEC_MORE_DEFINE
 set(rpmarch_x86_64 x86_64)
 set(rpmarch_aarch64 aarch64)
 set(rpmarch_armv7l armv7hl)
-set(rpmarch_armv7 armv7hl)
 if(DEFINED rpmarch_${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_RPM_PACKAGE_ARCHITECTURE ${rpmarch_${CMAKE_SYSTEM_PROCESSOR}})
 endif()

@@ -1,8 +1,9 @@
 // Runs the fuzz target's checks without libFuzzer, among them the
 // comparison of the program's reader with the plain one: on every seed
 // file, and on inputs generated from a fixed seed out of the bytes that
-// matter to the format, in lengths that cross the reader's 8- and 32-byte
-// strides and the read block's end. A failed check aborts; the input that
+// matter to the format, with runs of digits and of line ends longer than
+// the reader's 8- and 32-byte strides, and files that end just past the
+// read block's end. A failed check aborts; the input that
 // failed is then left in fuzzreplay-failure.qob, in the folder the test runs
 // in, for fuzz/run or a debugger to take up.
 //
