@@ -157,10 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // where its diagnostics point: a screen shows their places.
     int plain = runplain(data, size, fileorpipe);
     check(whole == plain && fuzzoutput() == expected, "the same result as the plain reader");
-    run(data, size, piece, 0, false, terminal(charset::utf8));
-    expected = fuzzoutput();
+    // Read whole, the reader takes its longest strides (runs of line ends,
+    // of digits); in pieces, it crosses block ends.
     runplain(data, size, terminal(charset::utf8));
-    check(fuzzoutput() == expected, "the same places as the plain reader");
+    expected = fuzzoutput();
+    run(data, size, size + 1, 0, false, terminal(charset::utf8));
+    check(fuzzoutput() == expected, "the same places as the plain reader, read whole");
+    run(data, size, piece, 0, false, terminal(charset::utf8));
+    check(fuzzoutput() == expected, "the same places as the plain reader, read in pieces");
     // Whatever the file holds, a screen gets nothing it would act on.
     check(showable(expected, charset::utf8), "a UTF-8 screen gets only text it shows");
     // (An ASCII terminal gets the program's texts in UTF-8, and nothing

@@ -66,6 +66,7 @@ std::vector<std::string> ucdfile(const std::string &name)
 }
 
 const char generalcategory[] = "extracted/DerivedGeneralCategory.txt";
+const char coreproperties[] = "DerivedCoreProperties.txt";
 // Every one- and two-byte sequence, and every three-byte one that starts
 // with 0x8F, is a character of EUC-JP and of Shift_JIS exactly when
 // Python's codecs decode it as one: euc_jp; shift_jis, or cp932 for the
@@ -110,28 +111,52 @@ TEST(charsets, jisagreeswithpython)
     EXPECT_EQ(wrong, 0);
 }
 
+// The code points first to last of a line of a UCD file ("0600..0605 ;
+// Cf # ...") and its value, or false for a line that holds none.
+bool ucdline(const std::string &line, unsigned long *first, unsigned long *last, std::string *value)
+{
+    size_t semicolon = line.find(';');
+    if (line.empty() || line[0] == '#' || semicolon == std::string::npos)
+        return false;
+    int n = 0;
+    if (sscanf(line.c_str(), "%lx..%lx%n", first, last, &n) != 2) {
+        if (sscanf(line.c_str(), "%lx", first) != 1)
+            return false;
+        *last = *first;
+    }
+    size_t from = line.find_first_not_of(' ', semicolon + 1);
+    size_t to = line.find_first_of(" #", from);
+    *value = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    return true;
+}
+
 // The characters a screen must not get are the controls (Cc), the format
-// characters (Cf) and U+2028 and U+2029, over every code point.
+// characters (Cf), the default ignorable code points and U+2028 and
+// U+2029, over every code point.
 TEST(charsets, invisibleagreeswithucd)
 {
     std::vector<bool> want(0x110000);
     want[0x2028] = want[0x2029] = true;
-    for (const std::string &line : ucdfile(generalcategory)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        // "0600..0605    ; Cf # ..."
-        unsigned long first = 0, last = 0;
-        char category[3] = "";
-        int n = 0;
-        if (sscanf(line.c_str(), "%lx..%lx ; %2s%n", &first, &last, category, &n) != 3) {
-            if (sscanf(line.c_str(), "%lx ; %2s", &first, category) != 2)
+    struct {
+        const char *file;
+        const char *value;
+    } sources[] = {
+        {generalcategory, "Cc"},
+        {generalcategory, "Cf"},
+        {coreproperties, "Default_Ignorable_Code_Point"},
+    };
+    for (const auto &source : sources) {
+        int lines = 0;
+        for (const std::string &line : ucdfile(source.file)) {
+            unsigned long first, last;
+            std::string value;
+            if (!ucdline(line, &first, &last, &value) || value != source.value)
                 continue;
-            last = first;
-        }
-        if (strcmp(category, "Cc") == 0 || strcmp(category, "Cf") == 0) {
+            lines++;
             for (unsigned long cp = first; cp <= last && cp < want.size(); cp++)
                 want[cp] = true;
         }
+        EXPECT_GT(lines, 0) << source.file << " holds no " << source.value;
     }
     int wrong = 0;
     for (uint32_t cp = 0; cp < 0x110000; cp++) {
@@ -156,7 +181,7 @@ int main(int argc, char **argv)
         printf("charsets_test: skipped: python3 cannot be run (Debian: apt-get install python3)\n");
         return 77;
     }
-    if (ucdfile(generalcategory).empty()) {
+    if (ucdfile(generalcategory).empty() || ucdfile(coreproperties).empty()) {
         printf("charsets_test: skipped: no Unicode %s data in %s (Debian: apt-get install "
                "unicode-data)\n",
                ucdversion, ucdfolder.c_str());

@@ -957,7 +957,7 @@ TEST(e2e, everybyte)
     for (const auto &[t, how] : hows) {
         SCOPED_TRACE(t ? t->name : "in a pipe");
         form f = t ? t->texts : form::sjis;
-        auto shown = [t](unsigned char b) {
+        auto shown = [t = t](unsigned char b) {
             return t ? shownbyte(b, *t) : std::string(1, static_cast<char>(b));
         };
         std::string expected, listing;
@@ -1039,6 +1039,9 @@ std::vector<hostile> hostiles()
          "abc\xe2\x80\xaeqob.exe"},
         {"a zero width space", hostile::name, "I\xe2\x80\x8b", "I\\xe2\\x80\\x8b",
          "I\\xe2\\x80\\x8b", "I\\xe2\\x80\\x8b", "I\xe2\x80\\x8b"},
+        // Default ignorable: no format character, but shown as nothing.
+        {"a combining grapheme joiner", hostile::name, "I\xcd\x8f", "I\\xcd\\x8f",
+         "I\\xcd\\x8f", "I\\xcd\\x8f", "I\xcd\\x8f"},
         {"a byte order mark", hostile::name, "\xef\xbb\xbfI", "\\xef\\xbb\\xbfI",
          "\\xef\\xbb\\xbfI", "\xef\xbb\\xbfI", "\\xef\xbb\xbfI"},
         {"a line separator", hostile::name, "I\xe2\x80\xa8", "I\\xe2\\x80\\xa8", "I\\xe2\\x80\\xa8",

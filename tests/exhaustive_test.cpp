@@ -28,10 +28,15 @@
 namespace
 {
 
-// '^', '%', a key, a name that is no key, the ends of the digits, LF, CR,
-// Ctrl-Z, a blank, NUL and a byte above 0x7F: every class of byte that a
-// row of the reader's state table, or one of its shortcuts, tells apart.
-const unsigned char alphabet[] = {'^', '%', 'I', 'X', '0', '9', '\n', '\r', 0x1a, ' ', 0, 0x82};
+// '^', '%', a key, the ends of the digits and ':', the first byte past
+// them (also a name byte that is no key), LF, CR, Ctrl-Z, a blank, NUL and
+// a byte above 0x7F: every class of byte that a row of the reader's state
+// table, or one of its shortcuts, tells apart. What no input this short
+// can hold: the eight-digit step (a '%' and eight digits) and the run of
+// 32 line ends; fuzzreplay's generated inputs, with runs of both longer
+// than that, compare those with the plain reader, and the end-to-end
+// table has values of ten digits and files of long runs of empty lines.
+const unsigned char alphabet[] = {'^', '%', 'I', '0', '9', ':', '\n', '\r', 0x1a, ' ', 0, 0x82};
 constexpr size_t symbols = sizeof alphabet;
 
 const char path[] = "f.qob";
