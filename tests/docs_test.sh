@@ -30,16 +30,49 @@ manshown() {
     shown "$(sed 's/-/\\-/g' <<<"$1")" "$src/man/qoblist.1.in" "$src/man/qoblist.ja.1.in"
 }
 
-# Many files: the loop names the rejected ones; *.qob itself checks one.
+# Many files: one loop names the rejected files, the other every file with
+# any diagnostic; both stay quiet in a folder with no .qob file; *.qob
+# itself checks one. The README writes each loop on one line, the manual
+# pages over lines that fit the page.
+rejectedloop='for f in *.qob; do [ -e "$f" ] || continue; qoblist "$f" >/dev/null || echo "rejected: $f"; done'
+checkloop='for f in *.qob; do [ -e "$f" ] || continue; qoblist "$f" | LC_ALL=C grep -qv '\''^ *[0-9]* : \[pos:'\'' && echo "check: $f"; done'
+rejectedman='$ for f in *.qob; do [ \-e "$f" ] || continue
+    qoblist "$f" >/dev/null || echo "rejected: $f"; done'
+checkman='$ for f in *.qob; do [ \-e "$f" ] || continue
+    qoblist "$f" | LC_ALL=C grep \-qv \(aq^ *[0\-9]* : \e[pos:\(aq &&
+    echo "check: $f"; done'
+# What the shell runs of a manual page's example: groff's escapes undone,
+# the prompt gone.
+unman() { sed 's/\\-/-/g; s/\\(aq/'\''/g; s/\\e/\\/g; s/^\$ //' <<<"$1"; }
+shown "$rejectedloop" "$src/README.md"
+shown "$checkloop" "$src/README.md"
+for page in "$src/man/qoblist.1.in" "$src/man/qoblist.ja.1.in"; do
+    grep -qzF -- "$rejectedman" "$page" || problem "not in $(basename "$page"): the rejected loop"
+    grep -qzF -- "$checkman" "$page" || problem "not in $(basename "$page"): the check loop"
+done
+mkdir empty files
+(
+    cd empty
+    for loop in "$rejectedloop" "$checkloop" "$(unman "$rejectedman")" "$(unman "$checkman")"; do
+        got=$(sh -c "$loop" || true)
+        [[ -z $got ]] || problem "in an empty folder, $loop gave: $got"
+    done
+)
+cd files
 printf '^I%%1\n' >a.qob
 printf '^I%%1 \n' >b.qob
-printf '^K%%2\n' >c.qob
-loop='for f in *.qob; do qoblist "$f" >/dev/null || echo "rejected: $f"; done'
-shown "$loop" "$src/README.md"
-manshown "$loop"
-got=$(sh -c "$loop")
-[[ $got == "rejected: b.qob" ]] || problem "the loop over many files gave: $got"
+printf '^K%%2\n^i%%10\n' >c.qob
+printf '' >d.qob
+for loop in "$rejectedloop" "$(unman "$rejectedman")"; do
+    got=$(sh -c "$loop" || true)
+    [[ $got == "rejected: b.qob" ]] || problem "$loop gave: $got"
+done
+for loop in "$checkloop" "$(unman "$checkman")"; do
+    got=$(sh -c "$loop" || true)
+    [[ $got == $'check: b.qob\ncheck: c.qob' ]] || problem "$loop gave: $got"
+done
 sh -c 'qoblist *.qob' >/dev/null || problem "qoblist *.qob failed, though its first file is good"
+cd ..
 
 # A pipe through /dev/stdin lists as the file does.
 printf '^I%%120^K%%60^V%%100\n^I%%10^K%%62\n' >song.qob
@@ -79,7 +112,10 @@ fix() {
     qoblist f.qob >/dev/null || problem "rejected after: $2"
 }
 fix '\357\273\277^I%%1\n' "sed -i '1s/^\\xef\\xbb\\xbf//' f.qob"
-fix '^K%%2 \n' "sed -i 's/ *\$//' f.qob"
+blanks="sed -i 's/[ \\t]*\\(\\r\\?\\)\$/\\1/' f.qob"
+fix '^K%%2 \n' "$blanks"
+fix '^K%%2\t \t\r\n^I%%1 \r\n' "$blanks"
+cmp -s f.qob <(printf '^K%%2\r\n^I%%1\r\n') || problem "the mend for blanks did not keep CR LF"
 printf '\377\376^\000I\000%%\0001\000\r\000\n\000' >f.qob
 ! qoblist f.qob >/dev/null || problem "UTF-16 loads"
 shown 'iconv -f UTF-16 -t UTF-8 f.qob > g.qob' "$src/README.md"

@@ -47,7 +47,7 @@ diff <(examples "$en") <(examples "$ja") >/dev/null ||
 
 # What each line of an example becomes on the page: groff's \- and \e,
 # with no indent.
-sed -n '/^\.EX$/,/^\.EE$/{/^\./d;p}' "$en" | sed 's/\\-/-/g; s/\\e/\\/g; s/^ *//' >"$scratch/literal"
+sed -n '/^\.EX$/,/^\.EE$/{/^\./d;p}' "$en" | sed "s/\\\\-/-/g; s/\\\\e/\\\\/g; s/\\\\(aq/'/g; s/^ *//" >"$scratch/literal"
 
 locales=(C.UTF-8)
 if localedef -i ja_JP -f UTF-8 "$scratch/ja_JP.UTF-8" >/dev/null 2>&1; then
