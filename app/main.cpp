@@ -15,6 +15,7 @@ int qoblistmain(int argc, char **argv)
         report(diagnostic::usage, nullptr);
     } else if (loadfile(argv[1])) {
         printevents();
+        reportsummary();
         listed = 1;
     }
     if (!textflush(&textstdout)) {

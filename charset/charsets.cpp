@@ -93,3 +93,30 @@ bool invisible(uint32_t cp)
     }
     return false;
 }
+
+// Whether cp lies in one of the n ascending ranges at r.
+static bool inranges(const unicoderange *r, size_t n, uint32_t cp)
+{
+    size_t lo = 0, hi = n;
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (cp > r[mid].last)
+            lo = mid + 1;
+        else if (cp < r[mid].first)
+            hi = mid;
+        else
+            return true;
+    }
+    return false;
+}
+
+int charwidth(uint32_t cp)
+{
+    if (cp < 0x300)
+        return 1;
+    if (inranges(wideranges, widerangecount, cp))
+        return 2;
+    if (inranges(zerowidthranges, zerowidthrangecount, cp))
+        return 0;
+    return 1;
+}

@@ -31,6 +31,12 @@ size_t sjischar(const unsigned char *s, size_t n);
 // unicodetables.cpp was made from.
 bool invisible(uint32_t cp);
 
+// The columns the character cp takes on a UTF-8 terminal: 2 for a wide or
+// full-width character, 0 for a combining mark, 1 for the rest, as the C
+// library's wcwidth gives them in a UTF-8 locale. Invisible characters
+// are never shown as themselves, so their width does not matter.
+int charwidth(uint32_t cp);
+
 // The tables jistables.cpp holds; see there.
 extern const unsigned char sjispairs[60][24];
 extern const unsigned char eucpairs[94][12];
@@ -43,5 +49,9 @@ struct unicoderange {
 };
 extern const unicoderange invisibleranges[];
 extern const size_t invisiblerangecount;
+extern const unicoderange wideranges[];
+extern const size_t widerangecount;
+extern const unicoderange zerowidthranges[];
+extern const size_t zerowidthrangecount;
 
 #endif

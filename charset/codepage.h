@@ -17,45 +17,61 @@
 #include <cstddef>
 #include <cstdint>
 
-// Writes the n bytes at s as the console shows them into out (room bytes,
-// at least escaperoom) and returns how many of them it took; *made is set
-// to the bytes written. A character the code page reads goes out as its
+// Writes the first character of the n bytes at s (n at least 1) as the
+// console shows it at o (room for 2 * escapedbyte bytes), and returns how
+// many bytes it took; *made is set to the bytes written and *width to the
+// columns they take. A character the code page reads goes out as its
 // UTF-8; every byte of what it cannot read (a lone lead byte, a byte it
 // leaves undefined), of an invisible character and of a backslash is
 // escaped. A pair the code page cannot read leaves its lead byte alone,
-// and the byte after it is looked at afresh. Stops only between two
-// characters.
+// and the byte after it is looked at afresh.
+template <class codepage>
+size_t codepagechar(const codepage &cp, const unsigned char *s, size_t n, char *o, size_t *made,
+                    int *width)
+{
+    size_t len = 1;
+    long unit = -1;
+    if (n > 1 && cp.lead(s[0])) {
+        unit = cp.decode(s, 2);
+        len = 2;
+    }
+    if (unit < 0) {
+        unit = cp.decode(s, 1);
+        len = 1;
+    }
+    // A surrogate alone would be no character.
+    if (unit >= 0 && !invisible(static_cast<uint32_t>(unit)) && unit != '\\' &&
+        (unit < 0xd800 || unit > 0xdfff)) {
+        char16_t w = static_cast<char16_t>(unit);
+        *made = towtf8(&w, 1, o);
+        *width = charwidth(static_cast<uint32_t>(unit));
+    } else {
+        char *e = o;
+        for (size_t k = 0; k < len; k++)
+            e = escapebyte(e, s[k]);
+        *made = static_cast<size_t>(e - o);
+        *width = static_cast<int>(*made);
+    }
+    return len;
+}
+
+// Writes the n bytes at s as the console shows them into out (room bytes,
+// at least escaperoom), a character at a time as codepagechar does, and
+// returns how many of them it took; *made is set to the bytes written.
+// Stops only between two characters.
 template <class codepage>
 size_t showcodepage(const codepage &cp, const unsigned char *s, size_t n, char *out, size_t room,
                     size_t *made)
 {
     char *o = out;
     size_t i = 0;
-    while (i < n) {
-        // Either form takes at most eight bytes: two bytes escaped, or up
-        // to three bytes of UTF-8 and towtf8's NUL.
-        if (static_cast<size_t>(out + room - o) < 2 * escapedbyte)
-            break;
-        size_t len = 1;
-        long unit = -1;
-        if (i + 1 < n && cp.lead(s[i])) {
-            unit = cp.decode(s + i, 2);
-            len = 2;
-        }
-        if (unit < 0) {
-            unit = cp.decode(s + i, 1);
-            len = 1;
-        }
-        // A surrogate alone would be no character.
-        if (unit >= 0 && !invisible(static_cast<uint32_t>(unit)) && unit != '\\' &&
-            (unit < 0xd800 || unit > 0xdfff)) {
-            char16_t w = static_cast<char16_t>(unit);
-            o += towtf8(&w, 1, o);
-        } else {
-            for (size_t k = 0; k < len; k++)
-                o = escapebyte(o, s[i + k]);
-        }
-        i += len;
+    // Either form takes at most eight bytes: two bytes escaped, or up to
+    // three bytes of UTF-8 and towtf8's NUL.
+    while (i < n && static_cast<size_t>(out + room - o) >= 2 * escapedbyte) {
+        size_t shown;
+        int width;
+        i += codepagechar(cp, s + i, n - i, o, &shown, &width);
+        o += shown;
     }
     *made = static_cast<size_t>(o - out);
     return i;

@@ -12,43 +12,60 @@ char *escapebyte(char *o, unsigned char b)
     return o;
 }
 
+size_t showchar(charset cs, bool keepbackslash, const unsigned char *s, size_t n, char *o,
+                size_t *made, int *width)
+{
+    unsigned char b = s[0];
+    size_t len = 1;
+    int columns = 1; // of the character, shown as it is
+    bool asis;       // the character goes out as it is, else escaped
+    if (b < 0x80) {
+        asis = b >= 0x20 && b != 0x7f && (b != '\\' || keepbackslash);
+    } else if (cs == charset::utf8) {
+        uint32_t cp = 0;
+        len = utf8char(s, n, &cp);
+        asis = len > 0 && !invisible(cp);
+        if (asis)
+            columns = charwidth(cp);
+    } else if (cs == charset::eucjp) {
+        len = eucjpchar(s, n);
+        asis = len > 0;
+        // Half-width katakana (0x8E and a byte) take one column.
+        columns = len > 1 && b != 0x8e ? 2 : 1;
+    } else if (cs == charset::sjis) {
+        len = sjischar(s, n);
+        asis = len > 0;
+        columns = len == 2 ? 2 : 1;
+    } else {
+        asis = false;
+    }
+    if (len == 0)
+        len = 1; // a byte of no character stands alone
+    if (asis) {
+        memcpy(o, s, len);
+        *made = len;
+        *width = columns;
+    } else {
+        char *e = o;
+        for (size_t k = 0; k < len; k++)
+            e = escapebyte(e, s[k]);
+        *made = static_cast<size_t>(e - o);
+        *width = static_cast<int>(*made);
+    }
+    return len;
+}
+
 size_t escapebytes(charset cs, bool keepbackslash, const unsigned char *s, size_t n, char *out,
                    size_t room, size_t *made)
 {
     char *o = out;
     size_t i = 0;
-    while (i < n) {
-        unsigned char b = s[i];
-        size_t len = 1;
-        bool asis; // the character goes out as it is, else escaped
-        if (b < 0x80) {
-            asis = b >= 0x20 && b != 0x7f && (b != '\\' || keepbackslash);
-        } else if (cs == charset::utf8) {
-            uint32_t cp = 0;
-            len = utf8char(s + i, n - i, &cp);
-            asis = len > 0 && !invisible(cp);
-        } else if (cs == charset::eucjp) {
-            len = eucjpchar(s + i, n - i);
-            asis = len > 0;
-        } else if (cs == charset::sjis) {
-            len = sjischar(s + i, n - i);
-            asis = len > 0;
-        } else {
-            asis = false;
-        }
-        if (len == 0)
-            len = 1; // a byte of no character stands alone
-        // Room for the character in either form, so that it is never cut.
-        if (static_cast<size_t>(out + room - o) < len * escapedbyte)
-            break;
-        if (asis) {
-            memcpy(o, s + i, len);
-            o += len;
-        } else {
-            for (size_t k = 0; k < len; k++)
-                o = escapebyte(o, s[i + k]);
-        }
-        i += len;
+    // Room for the longest character in either form, so that none is cut.
+    while (i < n && static_cast<size_t>(out + room - o) >= escaperoom) {
+        size_t shown;
+        int width;
+        i += showchar(cs, keepbackslash, s + i, n - i, o, &shown, &width);
+        o += shown;
     }
     *made = static_cast<size_t>(o - out);
     return i;

@@ -24,6 +24,15 @@ constexpr size_t escaperoom = 4 * escapedbyte;
 // Writes "\x" and the two hex digits of b at o; returns the end.
 char *escapebyte(char *o, unsigned char b);
 
+// Writes the first character of the n bytes at s (n at least 1) as a
+// screen that reads cs shows it, by the rules below, at o, which has room
+// for escaperoom bytes; returns how many bytes it took, and sets *made to
+// the bytes written and *width to the columns they take on that screen:
+// four for each escaped byte, two for a wide character, none for a
+// combining mark.
+size_t showchar(charset cs, bool keepbackslash, const unsigned char *s, size_t n, char *o,
+                size_t *made, int *width);
+
 // Writes the n bytes at s as a screen that reads cs shows them into out,
 // which has room bytes (at least escaperoom), and returns how many of the
 // n bytes it took; *made is set to the bytes written. A well-formed

@@ -4,7 +4,8 @@ hide or act on rather than show, as ranges, from the Unicode Character
 Database files of one pinned version (Debian: package unicode-data, in
 /usr/share/unicode).
 
-The invisible characters are the format characters (general category Cf),
+Also the characters a UTF-8 terminal shows two columns wide, and those
+it shows in no column. The invisible characters are the format characters (general category Cf),
 every other code point that Unicode says a renderer may show as nothing
 (Default_Ignorable_Code_Point: variation selectors, the combining grapheme
 joiner, the Hangul fillers, ...), and the line and paragraph separators
@@ -71,9 +72,21 @@ def table(name, comment, points):
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
     hidden = {0x2028, 0x2029}
+    # The columns a character takes, as the C library's wcwidth gives them
+    # in a UTF-8 locale: two for East Asian wide and full-width characters
+    # (and two blocks its table adds), none for combining marks and the
+    # Hangul vowels and final consonants that join a syllable, one for the
+    # rest.
+    wide = set(range(0x3248, 0x3250)) | set(range(0x4DC0, 0x4E00))
+    zero = set(range(0x1160, 0x1200)) | set(range(0xD7B0, 0xD800))
+    for spec, width in lines(folder, "EastAsianWidth.txt"):
+        if width in ("W", "F"):
+            wide.update(codepoints(spec))
     for spec, category in lines(folder, "extracted/DerivedGeneralCategory.txt"):
         if category == "Cf":
             hidden.update(codepoints(spec))
+        if category in ("Mn", "Me"):
+            zero.update(codepoints(spec))
     for spec, prop in lines(folder, "DerivedCoreProperties.txt"):
         if prop == "Default_Ignorable_Code_Point":
             hidden.update(codepoints(spec))
@@ -84,6 +97,10 @@ def main():
     print("// clang-format off")
     print(table("invisible", "Format characters (Cf), default ignorable code points, U+2028\n"
                 "// and U+2029.", hidden))
+    print()
+    print(table("wide", "Characters two columns wide.", wide - zero))
+    print()
+    print(table("zerowidth", "Characters no column wide.", zero))
     print("// clang-format on")
 
 

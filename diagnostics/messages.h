@@ -19,6 +19,8 @@ enum class message {
     notreadtail,   // after it
     usage,
     stdoutfailed,
+    summaryhead, // before the count of undefined names
+    summarytail, // after it
     count
 };
 

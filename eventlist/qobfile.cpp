@@ -120,6 +120,59 @@ static uint64_t linestart(const unsigned char *q, uint64_t line)
     return foundline.start;
 }
 
+// The line that the byte at offset spot lies in, as a diagnostic shows it
+// under its text (see excerpt), when the reader stands at p; false when
+// it shows none. What it shows must not hang on where the reads happened
+// to end: the reader holds the texthistory bytes before p, so a spot
+// further back shows no line and nothing before p - texthistory is taken,
+// and what the excerpt needs past the block is read ahead.
+static bool lineat(uint64_t spot, const unsigned char *p, excerpt *ex)
+{
+    // The bytes within reach either side of the spot, and two more to
+    // tell a CR LF just past the reach.
+    static char window[2 * excerptreach + 2];
+    uint64_t at = textoffset(&in, p);
+    uint64_t heldfrom = at > texthistory ? at - texthistory : 0;
+    if (spot < heldfrom)
+        return false;
+    uint64_t from = spot > excerptreach ? spot - excerptreach : 0;
+    if (from < heldfrom)
+        from = heldfrom;
+    uint64_t to = spot + excerptreach + 2;
+    uint64_t blockend = textoffset(&in, in.end);
+    size_t n = static_cast<size_t>((to < blockend ? to : blockend) - from);
+    memcpy(window, textbyte(&in, from), n);
+    if (to > blockend) {
+        size_t more = textpeek(&in, static_cast<size_t>(to - blockend));
+        memcpy(window + n, in.ahead, more);
+        n += more;
+    }
+    // The line's start: past the last LF before the spot, or left out
+    // when there is none within reach.
+    size_t s = static_cast<size_t>(spot - from);
+    size_t b = s;
+    while (b > 0 && window[b - 1] != '\n')
+        b--;
+    ex->cutbefore = b == 0 && from > 0;
+    // Its end: an LF (a CR before it left out) or the end of the input,
+    // within reach; else the line runs on and is cut.
+    size_t reach = n < s + excerptreach ? n : s + excerptreach;
+    size_t e = s;
+    while (e < reach && window[e] != '\n')
+        e++;
+    ex->cutafter = false;
+    if (e < n && window[e] == '\n') {
+        if (e > s && window[e - 1] == '\r')
+            e--;
+    } else if (e < n) {
+        ex->cutafter = !(window[e] == '\r' && e + 1 < n && window[e + 1] == '\n');
+    }
+    ex->bytes = window + b;
+    ex->n = e - b;
+    ex->spot = s - b;
+    return true;
+}
+
 // Where the current field name began, for the diagnostic of a value
 // stored under it when it is no key: its '^'. A value stored on any line
 // but that of the name's own '%' has no name of its own: it began with the
@@ -131,6 +184,37 @@ static struct {
     uint64_t column;
     uint64_t percentline; // of the name's own '%'
 } nameplace;
+
+// The line a diagnostic shows under its text, on a screen alone, with the
+// spot at offset spot and the reader at p.
+static excerpt shown;
+static void show(place *at, uint64_t spot, const unsigned char *p)
+{
+    if (placesshown() && lineat(spot, p, &shown))
+        at->shown = &shown;
+}
+
+// A value stored under a name that is no key, the reader at p on line
+// line: reported at the name's '^', or at the '%' that opens the line when
+// the value has no name of its own. Out of line: the store that calls it
+// is made in place on every line.
+[[gnu::noinline]] static void undefinedvalue(const char *path, uint64_t line,
+                                             const unsigned char *p, const char *name,
+                                             int32_t value)
+{
+    place at = {path, line, 1};
+    uint64_t spot;
+    if (nameplace.percentline == line) {
+        at.line = nameplace.line;
+        at.column =
+            nameplace.line == line ? nameplace.offset - linestart(p, line) + 1 : nameplace.column;
+        spot = nameplace.offset;
+    } else {
+        spot = linestart(p, line);
+    }
+    show(&at, spot, p);
+    storefield(eventcount, nullptr, name, value, at);
+}
 
 // The diagnostics that end a load: each is reported, the file closed, and
 // loadfile's result is 0.
@@ -163,8 +247,11 @@ int loadfile(const char *path)
     blockline = {1, 0};
     foundline = {0, 0};
     nameplace = {};
+    reportforget();
     auto here = [&](const unsigned char *q) {
-        return place{path, line, textoffset(&in, q) - linestart(q, line) + 1};
+        place at = {path, line, textoffset(&in, q) - linestart(q, line) + 1};
+        show(&at, textoffset(&in, q), q);
+        return at;
     };
     auto markname = [&](const unsigned char *q) {
         nameplace.line = line;
@@ -172,19 +259,15 @@ int loadfile(const char *path)
     };
 
     // Stores a completed value: straight into its field when the name is a
-    // key, else through storefield, which reports the name.
+    // key, else through storefield, which reports the name. The report is
+    // a call of its own, so that the store stays small enough to be made
+    // in place on every line.
     auto store = [&] {
         if (target != nullptr) {
             *target = static_cast<int32_t>(value);
             return;
         }
-        place at = {path, line, 1};
-        if (nameplace.percentline == line) {
-            at.line = nameplace.line;
-            at.column = nameplace.line == line ? nameplace.offset - linestart(p, line) + 1
-                                               : nameplace.column;
-        }
-        storefield(eventcount, nullptr, fieldname, static_cast<int32_t>(value), at);
+        undefinedvalue(path, line, p, fieldname, static_cast<int32_t>(value));
     };
 
     // One byte, or one run of bytes, per turn; each row ends its turn with
@@ -304,10 +387,11 @@ int loadfile(const char *path)
         // next.
         if (line != blockline.line)
             blockline = {line, linestart(end, line)};
-        if (!textfill(&in))
-            break;
+        int more = textfill(&in);
         p = in.next;
         end = in.end;
+        if (!more)
+            break;
     }
 
     if (in.failed)

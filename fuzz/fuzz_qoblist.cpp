@@ -78,6 +78,8 @@ static int run(const uint8_t *data, size_t size, size_t piece, size_t failat, bo
             check(count(out, before, "\r\n") == static_cast<size_t>(eventcount),
                   "one listing line per event");
         }
+        reportsummary();
+        textflush(&textstdout);
     }
     check(nobarelf(out, 0), "every LF goes out as CR LF");
     return loaded;
@@ -89,8 +91,10 @@ static int runplain(const uint8_t *data, size_t size, screen sc)
 {
     startrun(data, size, size + 1, 0, false, sc);
     int loaded = refload(data, size, path);
-    if (loaded == 1)
+    if (loaded == 1) {
         printevents();
+        reportsummary();
+    }
     textflush(&textstdout);
     return loaded;
 }

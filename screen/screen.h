@@ -71,6 +71,12 @@ void showbytes(textout *out, screen sc, const char *s, size_t n);
 // Puts a path given on the command line on out as sc shows it.
 void showpath(textout *out, screen sc, const char *path);
 
+// One character of the n bytes at s, read from the file, as the screen sc
+// shows it: written at o (escaperoom bytes of room; see
+// charset/escape.h), *made set to the bytes written and *width to the
+// columns they take. Returns the bytes it took.
+size_t showunit(screen sc, const unsigned char *s, size_t n, char *o, size_t *made, int *width);
+
 // Puts the byte b on out escaped on a screen (a blank that would stand
 // unseen among blanks), as it is in a file or a pipe.
 void showescaped(textout *out, screen sc, unsigned char b);

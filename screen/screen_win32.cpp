@@ -86,6 +86,15 @@ size_t bytesturn(screen, const unsigned char *s, size_t n, char *out, size_t roo
     return showcodepage(consolecodepage{cp, info.MaxCharSize == 2}, s, n, out, room, made);
 }
 
+size_t unitturn(screen, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
+{
+    UINT cp = GetConsoleOutputCP();
+    CPINFO info;
+    if (cp == CP_UTF8 || !GetCPInfo(cp, &info))
+        return showchar(charset::utf8, false, s, n, o, made, width);
+    return codepagechar(consolecodepage{cp, info.MaxCharSize == 2}, s, n, o, made, width);
+}
+
 // The path as typed (WTF-8): a lone surrogate in it is no UTF-8, and shows
 // by its bytes; a backslash is the separator, and stays.
 size_t pathturn(screen, const unsigned char *s, size_t n, char *out, size_t room, size_t *made)

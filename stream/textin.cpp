@@ -14,39 +14,62 @@ int textopen(textin *in, const char *path)
     in->failed = 0;
     in->carry = 0;
     in->offset = 0;
-    in->taken = 0;
+    in->nahead = 0;
     // An empty block to begin with, padded like any other.
-    in->next = in->end = in->buf + 1;
+    in->held = in->next = in->end = in->buf + texthistory + 1;
     memset(in->end, 0, textpad);
     return in->fd >= 0;
 }
 
+// Reads into [*stop, limit) until a read ends with a byte other than CR, the
+// input ends, or the room is full; the first 0x1A ends the input there.
+// Returns 0 after a failed read.
+static int readon(textin *in, unsigned char **stop, unsigned char *limit)
+{
+    while (!in->ended && *stop < limit) {
+        long got = rawread(in->fd, *stop, static_cast<size_t>(limit - *stop));
+        if (got < 0) {
+            in->failed = 1;
+            in->ended = 1;
+            return 0;
+        }
+        if (got == 0) {
+            in->ended = 1;
+            break;
+        }
+        if (void *z = memchr(*stop, endoftext, static_cast<size_t>(got))) {
+            *stop = static_cast<unsigned char *>(z);
+            in->ended = 1;
+            break;
+        }
+        *stop += got;
+        if ((*stop)[-1] != '\r')
+            break;
+    }
+    return 1;
+}
+
 int textfill(textin *in)
 {
-    for (;;) {
-        unsigned char *data = in->buf + 1;
-        unsigned char *stop = data;
-        uint64_t offset = in->taken;
-        if (!in->ended) {
-            long got = rawread(in->fd, data, textblocksize);
-            if (got < 0) {
-                in->failed = 1;
-                in->ended = 1;
-                return 0;
-            }
-            if (got == 0)
-                in->ended = 1;
-            in->taken += static_cast<uint64_t>(got);
-            stop = data + got;
-            if (void *z = memchr(data, endoftext, static_cast<size_t>(got))) {
-                stop = static_cast<unsigned char *>(z);
-                in->ended = 1;
-            }
-        }
+    unsigned char *data = in->buf + texthistory + 1;
+    // The last bytes held, kept aside while the read overwrites them.
+    size_t keep = static_cast<size_t>(in->end - in->held);
+    if (keep > texthistory)
+        keep = texthistory;
+    memcpy(in->history, in->end - keep, keep);
+    uint64_t offset = textoffset(in, in->end);
+    // What was read ahead comes first.
+    unsigned char *stop = data;
+    if (in->nahead > 0) {
+        memcpy(data, in->ahead, in->nahead);
+        stop += in->nahead;
+        in->nahead = 0;
+    }
+    unsigned char *start = data;
+    if (readon(in, &stop, data + textblocksize)) {
         // A CR held back last time goes in front of this block.
         if (in->carry) {
-            *--data = '\r';
-            offset--;
+            *--start = '\r';
             in->carry = 0;
         }
         // A CR at the end of a block may be the first half of a CR LF that
@@ -55,16 +78,36 @@ int textfill(textin *in)
             --stop;
             in->carry = 1;
         }
-        if (stop > data) {
-            memset(stop, 0, textpad);
-            in->next = data;
-            in->end = stop;
-            in->offset = offset;
-            return 1;
-        }
-        if (in->ended)
-            return 0;
+    } else {
+        stop = start; // the input is cut short where the read failed
     }
+    // At the end of the input the block is empty, and the bytes before it
+    // stay held all the same.
+    memcpy(start - keep, in->history, keep);
+    memset(stop, 0, textpad);
+    in->held = start - keep;
+    in->next = start;
+    in->end = stop;
+    in->offset = offset;
+    return stop > start;
+}
+
+size_t textpeek(textin *in, size_t n)
+{
+    if (n > textaheadsize)
+        n = textaheadsize;
+    // A CR held back is the first byte after the block.
+    if (in->carry && in->nahead == 0) {
+        in->ahead[in->nahead++] = '\r';
+        in->carry = 0;
+    }
+    unsigned char *stop = in->ahead + in->nahead;
+    while (!in->ended && stop < in->ahead + n) {
+        if (!readon(in, &stop, in->ahead + n))
+            break;
+    }
+    in->nahead = static_cast<size_t>(stop - in->ahead);
+    return in->nahead < n ? in->nahead : n;
 }
 
 void textclose(textin *in)

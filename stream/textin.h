@@ -8,6 +8,9 @@
 // Past the end of every block lie textpad zero bytes. A scanner can run
 // through a block without checking its bounds as long as it stops at a
 // zero byte, and may read up to textpad bytes beyond where it stops.
+// Before the block, the last texthistory bytes of the input read before
+// it stay in the buffer (all of them, near the start of the file), so
+// that a diagnostic can show the line it points into.
 #ifndef QOBLIST_STREAM_TEXTIN_H
 #define QOBLIST_STREAM_TEXTIN_H
 
@@ -22,24 +25,49 @@ constexpr size_t textblocksize = 256 * 1024;
 // Zero bytes after the end of each block.
 constexpr size_t textpad = 32;
 
+// Bytes read before the current block that stay held in front of it.
+constexpr size_t texthistory = 4096;
+
+// Bytes past the current block that textpeek can show.
+constexpr size_t textaheadsize = 512;
+
 struct textin {
     int fd;
     int ended;                 // 0x1A or the end of the file was seen: read no more
     int failed;                // a read failed: the input is cut short
     int carry;                 // a CR held back from the previous block
+    unsigned char *held;       // the first byte still held, before next
     unsigned char *next, *end; // the current block
     uint64_t offset;           // where next lies in the file
-    uint64_t taken;            // bytes read from the file so far
-    // One slot in front for a carried CR, then a block and its padding.
-    unsigned char buf[1 + textblocksize + textpad];
+    size_t nahead;             // bytes read past the block, in ahead
+    unsigned char ahead[textaheadsize];
+    // The held bytes, kept here while the next block is read over them.
+    unsigned char history[texthistory];
+    // The history, one slot for a carried CR, then a block and its padding.
+    unsigned char buf[texthistory + 1 + textblocksize + textpad];
 };
 
 // Opens path; returns 1, or 0 when it cannot be opened.
 int textopen(textin *in, const char *path);
 
 // Makes the next block current; returns 1, or 0 at the end of the input or
-// after a read error (in->failed tells which). A block is never empty.
+// after a read error (in->failed tells which). A block is never empty but
+// for the one made then, where the input ends: the bytes before it stay
+// held, and pointers into the block before must be found again.
 int textfill(textin *in);
+
+// Reads on past the current block, so that in->ahead holds the first n
+// bytes after it (n at most textaheadsize), or all there are before the
+// input ends; returns how many it holds. They stay out of the block, and
+// the next block begins with them. For a diagnostic that shows the rest
+// of a line.
+size_t textpeek(textin *in, size_t n);
+
+// The byte at offset in the file, which is held: in the block or before it.
+inline const unsigned char *textbyte(const textin *in, uint64_t offset)
+{
+    return in->next + static_cast<ptrdiff_t>(offset - in->offset);
+}
 
 void textclose(textin *in);
 

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,29 @@ TEST(charsets, invisibleagreeswithucd)
             ADD_FAILURE() << "U+" << std::hex << cp << ": invisible " << invisible(cp);
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// A character's columns are what the C library's wcwidth gives under
+// C.UTF-8, for every code point that its tables know and that a screen
+// shows as itself.
+TEST(charsets, widthagreeswithwcwidth)
+{
+    ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    int wrong = 0, compared = 0;
+    for (uint32_t cp = 0; cp < 0x110000; cp++) {
+        if ((cp >= 0xd800 && cp <= 0xdfff) || invisible(cp))
+            continue;
+        int want = wcwidth(static_cast<wchar_t>(cp));
+        if (want < 0)
+            continue; // unassigned in the C library's Unicode
+        compared++;
+        if (charwidth(cp) != want && wrong++ < 10)
+            ADD_FAILURE() << "U+" << std::hex << cp << ": " << charwidth(cp) << ", wcwidth "
+                          << want;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(compared, 100000);
+    setlocale(LC_CTYPE, "C");
 }
 
 } // namespace

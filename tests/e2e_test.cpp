@@ -148,6 +148,25 @@ std::string stdoutfailed(form f = form::sjis)
     return text("標準出力に書き込めませんでした。\n", f);
 }
 
+// What a screen shows under a diagnostic: the line it points into, as
+// shown, in a gutter with its number, and a caret under the spot, caret
+// columns in.
+std::string excerpt(uint64_t line, const std::string &shown, size_t caret)
+{
+    std::string number = std::to_string(line);
+    std::string gutter(number.size() > 5 ? number.size() : 5, ' ');
+    return gutter.substr(number.size()) + number + " | " + shown + "\n" + gutter + " | " +
+           std::string(caret, ' ') + "^\n";
+}
+
+// The line a screen shows after a listing when undefined names were
+// reported: where the first stood, and how many there were.
+std::string summary(uint64_t count, form f, const std::string &where)
+{
+    return where + text("未定義のフィールド名が ", f) + std::to_string(count) +
+           text(" 件あり、その値は破棄されました。\n", f);
+}
+
 struct result {
     std::string out;      // standard output's bytes, in a file or on the terminal
     std::string err;      // standard error's bytes, when in a file
@@ -426,7 +445,8 @@ std::vector<row> goldens()
         {"empty name", "^%5\n", undefined("") + d1, 0},
         {"keys are case-sensitive, whole and exact", "^i%1^II%2^I %3\n",
          undefined("i") + undefined("II") + undefined("I ") + d1, 0},
-        {"a value before the first event: reported, listed in no event", "%5^I%3\n", undefined(""), 0},
+        {"a value before the first event: reported, listed in no event", "%5^I%3\n", undefined(""),
+         0},
         {"a NUL ends a name for matching", bytes("^I\0XY%12\n", 9), i12, 0},
         {"a NUL name", bytes("^\0I%5\n", 6), undefined("") + d1, 0},
         {"a long name is kept to 255 bytes", "^" + std::string(300, 'A') + "%1\n",
@@ -759,9 +779,9 @@ TEST(e2e, unreadable)
 }
 
 // A file of n events, each setting a field whose name is no key, and what
-// a screen that reads UTF-8 shows for it: every message with its place,
-// then the listing. Names of every length up to 7 put the ends of the
-// output buffer all over the texts, inside their characters too.
+// a screen that reads UTF-8 shows for it: every message with its place
+// and its line, then the listing, then the count of them all. Names of every length up to 7 put the
+// ends of the output buffer all over the texts, inside their characters too.
 row manymessages(int n)
 {
     row many = {"many messages", "", "", 0};
@@ -769,10 +789,12 @@ row manymessages(int n)
     for (int i = 1; i <= n; i++) {
         std::string name(static_cast<size_t>(1 + i % 7), 'X');
         many.input += "^" + name + "%1\n";
-        many.expected += undefined(name, form::utf8, at("in.qob", static_cast<uint64_t>(i), 1));
+        uint64_t line = static_cast<uint64_t>(i);
+        many.expected += undefined(name, form::utf8, at("in.qob", line, 1)) +
+                         excerpt(line, "^" + name + "%1", 0);
         listing += blankevent(i);
     }
-    many.expected += listing;
+    many.expected += listing + summary(static_cast<uint64_t>(n), form::utf8, at("in.qob", 1, 1));
     return many;
 }
 
@@ -832,85 +854,148 @@ TEST(e2e, places)
     const std::string p = "in.qob";
     // A line that ends just before the block does, and the one after it.
     const size_t block = textblocksize;
-    std::vector<std::pair<row, std::string>> cases; // the screen's row, what a pipe gets
-    auto add = [&cases](row screen, std::string pipe) { cases.push_back({screen, pipe}); };
+    // The screen's row under C.UTF-8, the same under LANG=C where it
+    // differs (else empty), and what a pipe gets.
+    struct placecase {
+        row screen;
+        std::string onascii, pipe;
+    };
+    std::vector<placecase> cases;
+    auto add = [&cases](row screen, std::string pipe, std::string onascii = "") {
+        cases.push_back({screen, onascii, pipe});
+    };
     const form u = form::utf8;
-    add({"a byte order mark", "\xef\xbb\xbf^I%1\n", formaterror(u, at(p, 1, 1)), 255},
+    auto undefinedat = [&](const std::string &name, uint64_t line, uint64_t column,
+                           const std::string &shown, size_t caret) {
+        return undefined(name, u, at(p, line, column)) + excerpt(line, shown, caret);
+    };
+    auto valueat = [&](const std::string &byte, uint64_t line, uint64_t column,
+                       const std::string &shown, size_t caret) {
+        return valueerror(byte, u, at(p, line, column)) + excerpt(line, shown, caret);
+    };
+    auto formatat = [&](uint64_t line, const std::string &shown, size_t caret) {
+        return formaterror(u, at(p, line, 1)) + excerpt(line, shown, caret);
+    };
+    auto closing = [&](uint64_t count, uint64_t line, uint64_t column) {
+        return summary(count, u, at(p, line, column));
+    };
+    add({"a byte order mark", "\xef\xbb\xbf^I%1\n", formatat(1, "\\xef\\xbb\\xbf^I%1", 0), 255},
         formaterror());
-    add({"a blank at the end of a value", "^I%1\n^K%2 \n", valueerror("\\x20", u, at(p, 2, 5)),
+    add({"a TAB at the start of a line", "^I%1\n\t^K%2\n", formatat(2, "\\x09^K%2", 0), 255},
+        formaterror());
+    add({"a blank at the end of a value", "^I%1\n^K%2 \n", valueat("\\x20", 2, 5, "^K%2\\x20", 4),
          255},
         valueerror(' '));
-    add({"a blank between fields", "^I%1 ^K%2\n", valueerror("\\x20", u, at(p, 1, 5)), 255},
+    add({"a blank between fields", "^I%1 ^K%2\n", valueat("\\x20", 1, 5, "^I%1\\x20^K%2", 4), 255},
         valueerror(' '));
-    add({"a comment line", "^I%1\n# note\n", formaterror(u, at(p, 2, 1)), 255}, formaterror());
-    add({"a full-width digit", "^I%\xef\xbc\x91\xef\xbc\x90\n", valueerror("\\xef", u, at(p, 1, 4)),
+    add({"a comment line", "^I%1\n# note\n", formatat(2, "# note", 0), 255}, formaterror());
+    add({"a full-width digit", "^I%\xef\xbc\x91\xef\xbc\x90\n",
+         valueat("\\xef", 1, 4, "^I%\xef\xbc\x91\xef\xbc\x90", 3), 255},
+        valueerror('\xef'),
+        valueerror("\\xef", u, at(p, 1, 4)) + excerpt(1, "^I%\\xef\\xbc\\x91\\xef\\xbc\\x90", 3));
+    // A wide character and a combining mark before the spot: two columns
+    // and none.
+    add({"a wide character before the spot", "^\xe3\x81\x82%1^K%2x\n",
+         undefinedat("\xe3\x81\x82", 1, 1, "^\xe3\x81\x82%1^K%2x", 0) +
+             valueat("x", 1, 11, "^\xe3\x81\x82%1^K%2x", 9),
          255},
-        valueerror('\xef'));
-    add({"UTF-16 from a Windows editor", "\xff\xfe^\0I\0%\0001\0\r\0\n\0",
-         formaterror(u, at(p, 1, 1)), 255},
+        undefined("\xe3\x81\x82") + valueerror('x'),
+        undefined("\\xe3\\x81\\x82", u, at(p, 1, 1)) + excerpt(1, "^\\xe3\\x81\\x82%1^K%2x", 0) +
+            valueerror("x", u, at(p, 1, 11)) + excerpt(1, "^\\xe3\\x81\\x82%1^K%2x", 19));
+    add({"a combining mark before the spot", "^Ie\xcc\x81%1^K%2x\n",
+         undefinedat("Ie\xcc\x81", 1, 1, "^Ie\xcc\x81%1^K%2x", 0) +
+             valueat("x", 1, 12, "^Ie\xcc\x81%1^K%2x", 9),
+         255},
+        undefined("Ie\xcc\x81") + valueerror('x'),
+        undefined("Ie\\xcc\\x81", u, at(p, 1, 1)) + excerpt(1, "^Ie\\xcc\\x81%1^K%2x", 0) +
+            valueerror("x", u, at(p, 1, 12)) + excerpt(1, "^Ie\\xcc\\x81%1^K%2x", 17));
+    add({"UTF-16 from a Windows editor", std::string("\xff\xfe^\0I\0%\0001\0\r\0\n\0", 14),
+         formatat(1, "\\xff\\xfe^\\x00I\\x00%\\x001\\x00\\x0d\\x00", 0), 255},
         formaterror());
     add({"CR LF lines", "^I%1\r\n\r\n^X%3\r\n^I%4x\r\n",
-         undefined("X", u, at(p, 3, 1)) + valueerror("x", u, at(p, 4, 5)), 255},
+         undefinedat("X", 3, 1, "^X%3", 0) + valueat("x", 4, 5, "^I%4x", 4), 255},
         undefined("X") + valueerror('x'));
     add({"a lone CR is a byte of its line", "^A\rB%1\n^I%12\r^K%1\n",
-         undefined("A\\x0dB", u, at(p, 1, 1)) + valueerror("\\x0d", u, at(p, 2, 6)), 255},
+         undefinedat("A\\x0dB", 1, 1, "^A\\x0dB%1", 0) +
+             valueat("\\x0d", 2, 6, "^I%12\\x0d^K%1", 5),
+         255},
         undefined("A\rB") + valueerror('\r'));
     add({"a name over a line end, then the next", "\n^X\n\nY%2\n^Z%1\n",
-         undefined("XY", u, at(p, 2, 1)) + undefined("Z", u, at(p, 5, 1)) + d1 + blankevent(2), 0},
+         undefinedat("XY", 2, 1, "^X", 0) + undefinedat("Z", 5, 1, "^Z%1", 0) + d1 + blankevent(2) +
+             closing(2, 2, 1),
+         0},
         undefined("XY") + undefined("Z") + d1 + blankevent(2));
     add({"a % that reuses the name", "^X%1\n%2\n\n%3\n",
-         undefined("X", u, at(p, 1, 1)) + undefined("X", u, at(p, 2, 1)) +
-             undefined("X", u, at(p, 4, 1)) + d1,
+         undefinedat("X", 1, 1, "^X%1", 0) + undefinedat("X", 2, 1, "%2", 0) +
+             undefinedat("X", 4, 1, "%3", 0) + d1 + closing(3, 1, 1),
          0},
         undefined("X") + undefined("X") + undefined("X") + d1);
-    add({"a % before the first ^", "%5^I%3\n", undefined("", u, at(p, 1, 1)), 0}, undefined(""));
-    add({"a name that starts again", "^A^X%1\n", undefined("X", u, at(p, 1, 3)) + d1, 0},
+    add({"a % before the first ^", "%5^I%3\n",
+         undefinedat("", 1, 1, "%5^I%3", 0) + closing(1, 1, 1), 0},
+        undefined(""));
+    add({"a name that starts again", "^A^X%1\n",
+         undefinedat("X", 1, 3, "^A^X%1", 2) + d1 + closing(1, 1, 3), 0},
         undefined("X") + d1);
     add({"names along a line", "^I%0^X%2^YY%3%4\n",
-         undefined("X", u, at(p, 1, 5)) + undefined("YY", u, at(p, 1, 9)) + d1, 0},
+         undefinedat("X", 1, 5, "^I%0^X%2^YY%3%4", 4) +
+             undefinedat("YY", 1, 9, "^I%0^X%2^YY%3%4", 8) + d1 + closing(2, 1, 5),
+         0},
         undefined("X") + undefined("YY") + d1);
-    add({"the 1,025th event", repeat("^I%1\n", 1024) + "\n^I%1\n", capacityerror(u, at(p, 1026, 1)),
-         255},
+    add({"the 1,025th event", repeat("^I%1\n", 1024) + "\n^I%1\n",
+         capacityerror(u, at(p, 1026, 1)) + excerpt(1026, "^I%1", 0), 255},
         capacityerror());
     add({"after 300,000 empty lines", "^I%1\n" + std::string(300000, '\n') + "x\n",
-         formaterror(u, at(p, 300002, 1)), 255},
+         formatat(300002, "x", 0), 255},
         formaterror());
     add({"after 300,000 CR LF lines", "^I%1\n" + repeat("\r\n", 300000) + "^X%1\r\n^I%1x",
-         undefined("X", u, at(p, 300002, 1)) + valueerror("x", u, at(p, 300003, 5)), 255},
+         undefinedat("X", 300002, 1, "^X%1", 0) + valueat("x", 300003, 5, "^I%1x", 4), 255},
         undefined("X") + valueerror('x'));
+    // A line of 300 fields: cut on both sides of the spot, which keeps
+    // what stands before it.
+    const std::string fields = "   1 : [pos:    1] ^I   1 ^K  2 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    add({"a line of 300 fields", "^I%1" + repeat("^K%2", 150) + "^X%1" + repeat("^K%2", 149) + "\n",
+         undefinedat("X", 1, 605, "...2" + repeat("^K%2", 8) + "^X%1" + repeat("^K%2", 7) + "^...",
+                     36) +
+             fields + closing(1, 1, 605),
+         0},
+        undefined("X") + fields);
     // A line of one value long enough to cross a block edge, its offending
-    // byte at each place around the edge.
+    // byte at each place around the edge: the line is cut before it.
     for (size_t off = block - 2; off <= block + 1; off++) {
         std::string input = "^I%1\n%" + std::string(off - 6, '7') + "x\n";
         add({"an offending byte at offset " + std::to_string(off), input,
-             valueerror("x", u, at(p, 2, off - 4)), 255},
+             valueat("x", 2, off - 4, "..." + std::string(68, '7') + "x", 71), 255},
             valueerror('x'));
     }
     // A line over two block edges.
     add({"a line of three blocks", "^I%1\n%" + std::string(2 * block + 10, '5') + "x\n",
-         valueerror("x", u, at(p, 2, 2 * block + 12)), 255},
+         valueat("x", 2, 2 * block + 12, "..." + std::string(68, '5') + "x", 71), 255},
         valueerror('x'));
     // A CR LF split over two blocks, then a name.
     for (size_t cr = block - 1; cr <= block; cr++) {
         std::string input = "^I%0\n" + std::string(cr - 5, '\n') + "\r\n^X%1\n";
         add({"a CR LF at offset " + std::to_string(cr), input,
-             undefined("X", u, at(p, cr - 2, 1)) + d1 + blankevent(2), 0},
+             undefinedat("X", cr - 2, 1, "^X%1", 0) + d1 + blankevent(2) + closing(1, cr - 2, 1),
+             0},
             undefined("X") + d1 + blankevent(2));
     }
     // A name whose '^' is in one block and its '%' in the next, far along
     // its line; and a lone CR held back at a block's end.
     add({"a name across a block edge", "^I%" + std::string(block - 7, '0') + "^XYZ%1\n",
-         undefined("XYZ", u, at(p, 1, block - 3)) + d1, 0},
+         undefinedat("XYZ", 1, block - 3, "..." + std::string(63, '0') + "^XYZ%1", 66) + d1 +
+             closing(1, 1, block - 3),
+         0},
         undefined("XYZ") + d1);
     add({"a lone CR at a block's end", "^I%1" + std::string(block - 5, '0') + "\r-\n",
-         valueerror("\\x0d", u, at(p, 1, block)), 255},
+         valueat("\\x0d", 1, block, "..." + std::string(64, '0') + "\\x0d-", 67), 255},
         valueerror('\r'));
-    for (const auto &[c, pipe] : cases) {
+    for (const auto &[c, onascii, pipe] : cases) {
         SCOPED_TRACE(c.what);
         for (const terminal &t : {terminals()[0], terminals()[1]}) {
             SCOPED_TRACE(t.name);
             result r = runrow(c, onterminal(t));
-            EXPECT_TRUE(samebytes(r.out, crlf(c.expected)));
+            bool ascii = std::string(t.name) != terminals()[0].name && !onascii.empty();
+            EXPECT_TRUE(samebytes(r.out, crlf(ascii ? onascii : c.expected)));
             EXPECT_EQ(r.status, c.status);
         }
         result r = runrow(c);
@@ -967,8 +1052,12 @@ TEST(e2e, everybyte)
             name += shown(namebytes[i]);
             name += '-';
             expected += undefined(name, f, t ? at("in.qob", i + 1, 1) : "");
+            if (t)
+                expected += excerpt(i + 1, "^" + name + "%1", 0);
             listing += blankevent(static_cast<int>(i + 1));
         }
+        if (t)
+            listing += summary(namebytes.size(), f, at("in.qob", 1, 1));
         checkrows({{"every byte as a name", names, expected + listing, 0}}, how);
 
         for (int b = 0; b < 256; b++) {
@@ -977,8 +1066,9 @@ TEST(e2e, everybyte)
             SCOPED_TRACE(b);
             std::string input = "^I%1" + std::string(1, static_cast<char>(b)) + "-\n";
             std::string byte = t && b == ' ' ? "\\x20" : shown(static_cast<unsigned char>(b));
+            std::string shownline = t ? excerpt(1, "^I%1" + byte + "-", 4) : "";
             checkrows({{"an offending byte", input,
-                        valueerror(byte, f, t ? at("in.qob", 1, 5) : ""), 255}},
+                        valueerror(byte, f, t ? at("in.qob", 1, 5) : "") + shownline, 255}},
                       how);
         }
 
@@ -1040,8 +1130,8 @@ std::vector<hostile> hostiles()
         {"a zero width space", hostile::name, "I\xe2\x80\x8b", "I\\xe2\\x80\\x8b",
          "I\\xe2\\x80\\x8b", "I\\xe2\\x80\\x8b", "I\xe2\x80\\x8b"},
         // Default ignorable: no format character, but shown as nothing.
-        {"a combining grapheme joiner", hostile::name, "I\xcd\x8f", "I\\xcd\\x8f",
-         "I\\xcd\\x8f", "I\\xcd\\x8f", "I\xcd\\x8f"},
+        {"a combining grapheme joiner", hostile::name, "I\xcd\x8f", "I\\xcd\\x8f", "I\\xcd\\x8f",
+         "I\\xcd\\x8f", "I\xcd\\x8f"},
         {"a byte order mark", hostile::name, "\xef\xbb\xbfI", "\\xef\\xbb\\xbfI",
          "\\xef\\xbb\\xbfI", "\xef\xbb\\xbfI", "\\xef\xbb\xbfI"},
         {"a line separator", hostile::name, "I\xe2\x80\xa8", "I\\xe2\\x80\\xa8", "I\\xe2\\x80\\xa8",
@@ -1082,9 +1172,26 @@ TEST(e2e, hostilepieces)
     for (const hostile &h : hostiles()) {
         SCOPED_TRACE(h.what);
         row c = {h.what, "^" + h.raw + "%1\n", "", h.kind == hostile::name ? 0 : 255};
-        auto expected = [&h, &d1](const std::string &shown, form f, bool screen) {
+        // The line under the message is the name's line, "^" name "%1",
+        // shown as the name is; but for a name so long that the line is
+        // cut to fit 80 columns: 69 columns of it and "...", each
+        // character whole.
+        auto line = [&h](const std::string &shown, form f, bool ascii) {
+            if (h.raw.size() < 200)
+                return "^" + shown + "%1";
+            if (ascii)
+                return "^" + repeat("\\xe3\\x81\\x82\\x1b", 4) + "\\xe3...";
+            if (f == form::utf8)
+                return "^" + repeat("\xe3\x81\x82\\x1b", 11) + "\xe3\x81\x82...";
+            return "^" + repeat("\xe3\x81\\x82\\x1b", 6) + "\xe3\x81\\x82...";
+        };
+        auto expected = [&](const std::string &shown, form f, bool screen, bool ascii = false) {
+            if (h.kind == hostile::name && screen)
+                return undefined(shown, f, at("in.qob", 1, 1)) +
+                       excerpt(1, line(shown, f, ascii), 0) + d1 +
+                       summary(1, f, at("in.qob", 1, 1));
             if (h.kind == hostile::name)
-                return undefined(shown, f, screen ? at("in.qob", 1, 1) : "") + d1;
+                return undefined(shown, f) + d1;
             return openfailure(shown, f);
         };
         if (h.kind == hostile::path)
@@ -1098,7 +1205,8 @@ TEST(e2e, hostilepieces)
             if (*shown[i] == "?")
                 continue;
             SCOPED_TRACE(t.name);
-            c.expected = expected(*shown[i], t.texts, true);
+            // (EUC-JP reads none of the long name's bytes, as ASCII does not.)
+            c.expected = expected(*shown[i], t.texts, true, shown[i] == &h.onascii || i == 4);
             checkrows({c}, onterminal(t));
         }
     }
@@ -1115,7 +1223,8 @@ TEST(e2e, screen)
     auto shown = [](form f) {
         std::string a = f == form::sjis ? "\x82\xa0" : "\\x82\\xa0";
         // A lead byte alone is no character anywhere.
-        return undefined(a, f, at("in.qob", 1, 1)) + valueerror("\\x82", f, at("in.qob", 2, 5));
+        return undefined(a, f, at("in.qob", 1, 1)) + excerpt(1, "^" + a + "%1", 0) +
+               valueerror("\\x82", f, at("in.qob", 2, 5)) + excerpt(2, "^I%1\\x82", 4);
     };
     const std::vector<row> cases = {
         {"LC_ALL first",
@@ -1207,25 +1316,33 @@ TEST(e2e, console)
     const form u = form::utf8;
     auto cp437 = [](const std::string &bytes) { return iconvtext(bytes, "CP437", "UTF-8"); };
     auto first = [](const std::string &shown) {
-        return undefined(shown, form::utf8, at("in.qob", 1, 1));
+        return undefined(shown, form::utf8, at("in.qob", 1, 1)) + excerpt(1, "^" + shown + "%1", 0);
     };
+    // The one event of a file whose one name is no key, and the closing
+    // line that counts it.
+    const std::string once = d1 + summary(1, u, at("in.qob", 1, 1));
     // Code page 437 reads each byte as one character: 0x82 is é, 0xa0 á,
     // 0xa2 ó, 0x9b ¢; its controls are those of ASCII.
     const std::vector<row> us = {
-        {"a title", "^\x1b]0;PWNED\x07%1\n", first("\\x1b]0;PWNED\\x07") + d1, 0},
+        {"a title", "^\x1b]0;PWNED\x07%1\n", first("\\x1b]0;PWNED\\x07") + once, 0},
         {"a clear screen, its place", "^I%5\n^\x1b[2J\x1b[H%1\n",
-         undefined("\\x1b[2J\\x1b[H", u, at("in.qob", 2, 1)) +
+         undefined("\\x1b[2J\\x1b[H", u, at("in.qob", 2, 1)) + excerpt(2, "^\\x1b[2J\\x1b[H%1", 0) +
              "   1 : [pos:    5] ^I   5 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n" +
-             "   2 : [pos:    5] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n",
+             "   2 : [pos:    5] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n" +
+             summary(1, u, at("in.qob", 2, 1)),
          0},
         {"a backspace, a DEL, and a byte that is a character here", "^a\bb\x7f\x9b%1\n",
-         first("a\\x08b\\x7f" + cp437("\x9b")) + d1, 0},
-        {"a backslash from the file", "^a\\b%1\n", first("a\\x5cb") + d1, 0},
+         first("a\\x08b\\x7f" + cp437("\x9b")) + once, 0},
+        {"a backslash from the file", "^a\\b%1\n", first("a\\x5cb") + once, 0},
         {"an undefined name and a bad value", "^I%1\n^X%1\n^I%1\x1bx\n",
-         undefined("X", u, at("in.qob", 2, 1)) + valueerror("\\x1b", u, at("in.qob", 3, 5)), 255},
+         undefined("X", u, at("in.qob", 2, 1)) + excerpt(2, "^X%1", 0) +
+             valueerror("\\x1b", u, at("in.qob", 3, 5)) + excerpt(3, "^I%1\\x1bx", 4),
+         255},
         // The second name goes out after the stream has found its console.
         {"two Shift_JIS names", "^\x82\xa0%1\n^\x82\xa2%1\n",
-         first(cp437("\x82\xa0")) + undefined(cp437("\x82\xa2"), u, at("in.qob", 2, 1)) + d1 + d2,
+         first(cp437("\x82\xa0")) + undefined(cp437("\x82\xa2"), u, at("in.qob", 2, 1)) +
+             excerpt(2, "^" + cp437("\x82\xa2") + "%1", 0) + d1 + d2 +
+             summary(2, u, at("in.qob", 1, 1)),
          0},
         {"a path with controls",
          "",
@@ -1256,7 +1373,9 @@ TEST(e2e, console)
     // whose last event has a value of its own, in order.
     row many = manymessages(600);
     many.input += "^I%7\n";
-    many.expected += " 601 : [pos:    7] ^I   7 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+    const std::string closing = summary(600, u, at("in.qob", 1, 1));
+    many.expected.resize(many.expected.size() - closing.size());
+    many.expected += " 601 : [pos:    7] ^I   7 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n" + closing;
     // A buffer of UTF-8 is handed to the console in pieces of a bounded
     // size: here one 20-byte name, then 400 of seven bytes, whole.
     row pieces = {"400 names of seven bytes", "^" + std::string(20, 'N') + "%1\n",
@@ -1264,10 +1383,12 @@ TEST(e2e, console)
     std::string listing = d1;
     for (int i = 2; i <= 401; i++) {
         pieces.input += "^SEVENXX%1\n";
-        pieces.expected += undefined("SEVENXX", u, at("in.qob", static_cast<uint64_t>(i), 1));
+        uint64_t line = static_cast<uint64_t>(i);
+        pieces.expected +=
+            undefined("SEVENXX", u, at("in.qob", line, 1)) + excerpt(line, "^SEVENXX%1", 0);
         listing += blankevent(i);
     }
-    pieces.expected += listing;
+    pieces.expected += listing + summary(401, u, at("in.qob", 1, 1));
     checkrows({many, pieces}, how);
 
     // Standard error finds its own console: standard output here is a
@@ -1287,21 +1408,25 @@ TEST(e2e, console)
         int codepage;
         row c;
     } pages[] = {
-        {932, {"a Shift_JIS name", "^\x82\xa0%1\n", first("あ") + d1, 0}},
-        {932, {"a lead byte at the end of a name", "^a\x81%1\n", first("a\\x81") + d1, 0}},
-        {932, {"a lead byte before a control", "^\x82\x1b%1\n", first("\\x82\\x1b") + d1, 0}},
+        {932, {"a Shift_JIS name", "^\x82\xa0%1\n", first("あ") + once, 0}},
+        {932, {"a lead byte at the end of a name", "^a\x81%1\n", first("a\\x81") + once, 0}},
+        // A wide character before the spot takes two of the caret's columns.
+        {932,
+         {"a wide character before the spot", "^\x82\xa0%1x\n",
+          valueerror("x", u, at("in.qob", 1, 6)) + excerpt(1, "^あ%1x", 5), 255}},
+        {932, {"a lead byte before a control", "^\x82\x1b%1\n", first("\\x82\\x1b") + once, 0}},
         {932,
          {"a lead byte at the end of a line", "^I%1\x81\n",
-          valueerror("\\x81", u, at("in.qob", 1, 5)), 255}},
+          valueerror("\\x81", u, at("in.qob", 1, 5)) + excerpt(1, "^I%1\\x81", 4), 255}},
         {932,
          {"a lead byte at the end of the file", "^I%1\x81",
-          valueerror("\\x81", u, at("in.qob", 1, 5)), 255}},
-        {932, {"0x80", "^\x80%1\n", first("\\x80") + d1, 0}},
-        {932, {"a backslash from the file", "^\\%1\n", first("\\x5c") + d1, 0}},
-        {65001, {"a UTF-8 name", "^\xc3\xa9%1\n", first("\xc3\xa9") + d1, 0}},
-        {65001, {"a zero width space", "^I\xe2\x80\x8b%1\n", first("I\\xe2\\x80\\x8b") + d1, 0}},
-        {65001, {"a lone lead byte", "^\xe3%1\n", first("\\xe3") + d1, 0}},
-        {1256, {"0x9D, a zero width non-joiner", "^I\x9d%1\n", first("I\\x9d") + d1, 0}},
+          valueerror("\\x81", u, at("in.qob", 1, 5)) + excerpt(1, "^I%1\\x81", 4), 255}},
+        {932, {"0x80", "^\x80%1\n", first("\\x80") + once, 0}},
+        {932, {"a backslash from the file", "^\\%1\n", first("\\x5c") + once, 0}},
+        {65001, {"a UTF-8 name", "^\xc3\xa9%1\n", first("\xc3\xa9") + once, 0}},
+        {65001, {"a zero width space", "^I\xe2\x80\x8b%1\n", first("I\\xe2\\x80\\x8b") + once, 0}},
+        {65001, {"a lone lead byte", "^\xe3%1\n", first("\\xe3") + once, 0}},
+        {1256, {"0x9D, a zero width non-joiner", "^I\x9d%1\n", first("I\\x9d") + once, 0}},
     };
     for (const auto &p : pages) {
         SCOPED_TRACE(p.codepage);
