@@ -16,13 +16,16 @@ static struct {
 
 // One of the program's texts, in the form the screen's set reads: a file
 // or a pipe, and a Shift_JIS terminal, get Shift_JIS; an EUC-JP terminal
-// EUC-JP; every other screen UTF-8.
+// EUC-JP; a UTF-8 terminal and a console UTF-8. A terminal of any other
+// set gets English in ASCII: such a set holds no Japanese, and an 8-bit
+// terminal would take the bytes 0x80 to 0x9F of UTF-8 for commands.
 static void say(textout *out, screen sc, message m)
 {
     const messagetext &text = messages[static_cast<int>(m)];
     const char *s = sc.set == charset::sjis    ? text.sjis
                     : sc.set == charset::eucjp ? text.eucjp
-                                               : text.utf8;
+                    : sc.set == charset::utf8  ? text.utf8
+                                               : text.english;
     textput(out, s, strlen(s));
 }
 
@@ -185,6 +188,7 @@ void report(diagnostic d, const place *at, const char *piece, size_t n)
             undefinednames.first.shown = nullptr;
         }
         putplace(out, sc, at);
+        say(out, sc, message::undefinedhead);
         showbytes(out, sc, piece, n);
         say(out, sc, message::undefinedtail);
         putshown(out, sc, at);
@@ -217,7 +221,7 @@ void report(diagnostic d, const place *at, const char *piece, size_t n)
         break;
     case diagnostic::notopened:
     case diagnostic::notread:
-        say(out, sc, message::filehead);
+        say(out, sc, d == diagnostic::notopened ? message::notopenedhead : message::notreadhead);
         showpath(out, sc, at->path);
         say(out, sc, d == diagnostic::notopened ? message::notopenedtail : message::notreadtail);
         break;

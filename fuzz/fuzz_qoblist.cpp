@@ -102,7 +102,8 @@ static int runplain(const uint8_t *data, size_t size, screen sc)
 // Whether a screen that reads cs can take out as it is: CR and LF only as
 // a line end's pair, no other C0 control, no DEL, a backslash only where
 // it begins an escaped byte ("\x" and two hex digits), and nothing but
-// well-formed characters of cs, none of them invisible. The character
+// well-formed characters of cs, none of them invisible (for ascii, no byte
+// above 0x7F). The character
 // rules are charsets.h's, which the unit tests check against Python's
 // codecs and unicodedata.
 static bool showable(const std::string &out, charset cs)
@@ -122,7 +123,7 @@ static bool showable(const std::string &out, charset cs)
             i += 4;
             continue;
         }
-        if (b < 0x20 || b == 0x7f)
+        if (b < 0x20 || b == 0x7f || (b >= 0x80 && cs == charset::ascii))
             return false;
         size_t len = 1;
         uint32_t cp = b;
@@ -171,12 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(fuzzoutput() == expected, "the same places as the plain reader, read in pieces");
     // Whatever the file holds, a screen gets nothing it would act on.
     check(showable(expected, charset::utf8), "a UTF-8 screen gets only text it shows");
-    // (An ASCII terminal gets the program's texts in UTF-8, and nothing
-    // from outside above 0x7F.)
+    // A terminal of another set gets English and nothing above 0x7F.
     for (charset cs : {charset::ascii, charset::eucjp, charset::sjis}) {
         run(data, size, piece, 0, false, terminal(cs));
-        check(showable(fuzzoutput(), cs == charset::ascii ? charset::utf8 : cs),
-              "a terminal gets only text it shows");
+        check(showable(fuzzoutput(), cs), "a terminal gets only text it shows");
     }
     return 0;
 }

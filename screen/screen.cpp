@@ -70,16 +70,26 @@ charset localecharset(const char *lcall, const char *lcctype, const char *lang)
     if (name == nullptr)
         return charset::ascii;
     // The longest name below, and one byte to tell a longer one apart.
-    char set[10];
+    char set[14];
     if (!setname(name, set, sizeof set))
         return charset::ascii;
     static const struct {
         const char *name;
         charset set;
     } sets[] = {
-        {"utf8", charset::utf8}, {"eucjp", charset::eucjp},   {"ujis", charset::eucjp},
-        {"sjis", charset::sjis}, {"shiftjis", charset::sjis}, {"cp932", charset::sjis},
+        {"utf8", charset::utf8},
+        // The EUC-JP family.
+        {"eucjp", charset::eucjp},
+        {"ujis", charset::eucjp},
+        {"eucjpms", charset::eucjp},
+        {"eucjisx0213", charset::eucjp},
+        // The Shift_JIS family.
+        {"sjis", charset::sjis},
+        {"shiftjis", charset::sjis},
+        {"cp932", charset::sjis},
         {"pck", charset::sjis},
+        {"windows31j", charset::sjis},
+        {"shiftjisx0213", charset::sjis},
     };
     for (const auto &s : sets) {
         if (strcmp(set, s.name) == 0)

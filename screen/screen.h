@@ -61,8 +61,9 @@ void screenforget();
 // part after a '.' that comes before any '@', up to the '@'
 // (language[_territory][.set][@modifier]); compared without case, and
 // with every byte that is no letter or digit ignored, as the C library
-// does. UTF-8; EUC-JP (eucJP, ujis); Shift_JIS (SJIS, CP932, PCK);
-// anything else, or none, is ascii. Any of the three may be nullptr.
+// does. UTF-8; EUC-JP (eucJP, ujis, EUC-JP-MS, EUC-JISX0213); Shift_JIS
+// (SJIS, Shift_JIS, CP932, PCK, WINDOWS-31J, SHIFT_JISX0213); anything
+// else, or none, is ascii. Any of the three may be nullptr.
 charset localecharset(const char *lcall, const char *lcctype, const char *lang);
 
 // Puts the n bytes at s, read from the file, on out as sc shows them.

@@ -73,9 +73,9 @@ testing::AssertionResult samebytes(const std::string &got, const std::string &wa
 
 // The form in which the program writes its own texts: Shift_JIS where
 // output is a file or a pipe, or on a terminal whose locale names it;
-// EUC-JP on a terminal whose locale names that; UTF-8 on every other
-// screen.
-enum class form { sjis, eucjp, utf8 };
+// EUC-JP on a terminal whose locale names that; UTF-8 on a UTF-8 terminal
+// and a console; English on a terminal of any other set.
+enum class form { sjis, eucjp, utf8, english };
 
 std::string text(const std::string &utf8, form f)
 {
@@ -100,11 +100,15 @@ std::string at(const std::string &path, uint64_t line, uint64_t column)
 // puts before the text (none in a pipe).
 std::string undefined(const std::string &shown, form f = form::sjis, const std::string &where = "")
 {
+    if (f == form::english)
+        return where + "undefined field \"" + shown + "\"\n";
     return where + shown + text(" は未定義のフィールドです。\n", f);
 }
 
 std::string formaterror(form f = form::sjis, const std::string &where = "")
 {
+    if (f == form::english)
+        return where + "invalid QOB file format\neach line must begin with ^ and a field name\n";
     return where + text("QOBファイルのフォーマットが不正です。\n"
                         "１行の始めは必ず ^フィールド名 にしてください。\n",
                         f);
@@ -112,6 +116,9 @@ std::string formaterror(form f = form::sjis, const std::string &where = "")
 
 std::string valueerror(const std::string &shown, form f = form::sjis, const std::string &where = "")
 {
+    if (f == form::english)
+        return "\n" + where + "field value contains the character " + shown +
+               "\nwrite nothing but digits in the field values of QOB data\n";
     return "\n" + where + text("field値に文字 ", f) + shown +
            text(" が含まれていました。\n"
                 "QOBデータのfield値には数字以外記述しないでください。\n",
@@ -125,26 +132,36 @@ std::string valueerror(char c)
 
 std::string capacityerror(form f = form::sjis, const std::string &where = "")
 {
+    if (f == form::english)
+        return where + "too many QOB events: a file holds at most 1,024\n";
     return where + text("QOBファイルロード中に、QOBイベント数の上限を超えました。\n", f);
 }
 
 std::string openfailure(const std::string &shown, form f = form::sjis)
 {
+    if (f == form::english)
+        return "cannot open QOB file " + shown + "\n";
     return text("QOBファイル ", f) + shown + text(" を開けませんでした。\n", f);
 }
 
 std::string unreadable(const std::string &shown, form f = form::sjis)
 {
+    if (f == form::english)
+        return "cannot read QOB file " + shown + "\n";
     return text("QOBファイル ", f) + shown + text(" を読み込めませんでした。\n", f);
 }
 
 std::string usage(form f = form::sjis)
 {
+    if (f == form::english)
+        return "usage: qoblist FILE\n";
     return text("使い方: qoblist FILE\n", f);
 }
 
 std::string stdoutfailed(form f = form::sjis)
 {
+    if (f == form::english)
+        return "cannot write to standard output\n";
     return text("標準出力に書き込めませんでした。\n", f);
 }
 
@@ -163,6 +180,9 @@ std::string excerpt(uint64_t line, const std::string &shown, size_t caret)
 // reported: where the first stood, and how many there were.
 std::string summary(uint64_t count, form f, const std::string &where)
 {
+    if (f == form::english)
+        return where + "undefined field names reported: " + std::to_string(count) +
+               ", their values dropped\n";
     return where + text("未定義のフィールド名が ", f) + std::to_string(count) +
            text(" 件あり、その値は破棄されました。\n", f);
 }
@@ -812,11 +832,16 @@ const std::vector<terminal> &terminals()
 {
     static const std::vector<terminal> all = {
         {"C.UTF-8", {"LC_ALL=C.UTF-8"}, form::utf8, false},
-        {"LANG=C", {"LANG=C"}, form::utf8, false},
-        {"no locale", {}, form::utf8, false},
-        {"ISO-8859-1", {"LC_ALL=en_US.ISO-8859-1"}, form::utf8, false},
+        {"LANG=C", {"LANG=C"}, form::english, false},
+        {"no locale", {}, form::english, false},
+        {"ISO-8859-1", {"LC_ALL=en_US.ISO-8859-1"}, form::english, false},
         {"ja_JP.eucJP", {"LC_ALL=ja_JP.eucJP"}, form::eucjp, false},
         {"ja_JP.SJIS", {"LANG=ja_JP.SJIS"}, form::sjis, true},
+        {"POSIX", {"LC_ALL=POSIX"}, form::english, false},
+        {"ja_JP.EUC-JP-MS", {"LC_CTYPE=ja_JP.EUC-JP-MS"}, form::eucjp, false},
+        {"ja_JP.EUC-JISX0213", {"LANG=ja_JP.EUC-JISX0213"}, form::eucjp, false},
+        {"ja_JP.WINDOWS-31J", {"LC_ALL=ja_JP.WINDOWS-31J"}, form::sjis, true},
+        {"ja_JP.SHIFT_JISX0213", {"LC_ALL=ja_JP.SHIFT_JISX0213"}, form::sjis, true},
     };
     return all;
 }
@@ -854,152 +879,161 @@ TEST(e2e, places)
     const std::string p = "in.qob";
     // A line that ends just before the block does, and the one after it.
     const size_t block = textblocksize;
-    // The screen's row under C.UTF-8, the same under LANG=C where it
-    // differs (else empty), and what a pipe gets.
+    // The screen's row, what a terminal that shows bytes above 0x7F
+    // escaped shows where that differs (else empty), and what a pipe gets.
     struct placecase {
         row screen;
         std::string onascii, pipe;
     };
-    std::vector<placecase> cases;
-    auto add = [&cases](row screen, std::string pipe, std::string onascii = "") {
-        cases.push_back({screen, onascii, pipe});
-    };
-    const form u = form::utf8;
-    auto undefinedat = [&](const std::string &name, uint64_t line, uint64_t column,
+    // The table as a terminal whose texts come in form u shows it.
+    auto table = [&](form u) {
+        std::vector<placecase> cases;
+        auto add = [&cases](row screen, std::string pipe, std::string onascii = "") {
+            cases.push_back({screen, onascii, pipe});
+        };
+        auto undefinedat = [&](const std::string &name, uint64_t line, uint64_t column,
+                               const std::string &shown, size_t caret) {
+            return undefined(name, u, at(p, line, column)) + excerpt(line, shown, caret);
+        };
+        auto valueat = [&](const std::string &byte, uint64_t line, uint64_t column,
                            const std::string &shown, size_t caret) {
-        return undefined(name, u, at(p, line, column)) + excerpt(line, shown, caret);
-    };
-    auto valueat = [&](const std::string &byte, uint64_t line, uint64_t column,
-                       const std::string &shown, size_t caret) {
-        return valueerror(byte, u, at(p, line, column)) + excerpt(line, shown, caret);
-    };
-    auto formatat = [&](uint64_t line, const std::string &shown, size_t caret) {
-        return formaterror(u, at(p, line, 1)) + excerpt(line, shown, caret);
-    };
-    auto closing = [&](uint64_t count, uint64_t line, uint64_t column) {
-        return summary(count, u, at(p, line, column));
-    };
-    add({"a byte order mark", "\xef\xbb\xbf^I%1\n", formatat(1, "\\xef\\xbb\\xbf^I%1", 0), 255},
-        formaterror());
-    add({"a TAB at the start of a line", "^I%1\n\t^K%2\n", formatat(2, "\\x09^K%2", 0), 255},
-        formaterror());
-    add({"a blank at the end of a value", "^I%1\n^K%2 \n", valueat("\\x20", 2, 5, "^K%2\\x20", 4),
-         255},
-        valueerror(' '));
-    add({"a blank between fields", "^I%1 ^K%2\n", valueat("\\x20", 1, 5, "^I%1\\x20^K%2", 4), 255},
-        valueerror(' '));
-    add({"a comment line", "^I%1\n# note\n", formatat(2, "# note", 0), 255}, formaterror());
-    add({"a full-width digit", "^I%\xef\xbc\x91\xef\xbc\x90\n",
-         valueat("\\xef", 1, 4, "^I%\xef\xbc\x91\xef\xbc\x90", 3), 255},
-        valueerror('\xef'),
-        valueerror("\\xef", u, at(p, 1, 4)) + excerpt(1, "^I%\\xef\\xbc\\x91\\xef\\xbc\\x90", 3));
-    // A wide character and a combining mark before the spot: two columns
-    // and none.
-    add({"a wide character before the spot", "^\xe3\x81\x82%1^K%2x\n",
-         undefinedat("\xe3\x81\x82", 1, 1, "^\xe3\x81\x82%1^K%2x", 0) +
-             valueat("x", 1, 11, "^\xe3\x81\x82%1^K%2x", 9),
-         255},
-        undefined("\xe3\x81\x82") + valueerror('x'),
-        undefined("\\xe3\\x81\\x82", u, at(p, 1, 1)) + excerpt(1, "^\\xe3\\x81\\x82%1^K%2x", 0) +
-            valueerror("x", u, at(p, 1, 11)) + excerpt(1, "^\\xe3\\x81\\x82%1^K%2x", 19));
-    add({"a combining mark before the spot", "^Ie\xcc\x81%1^K%2x\n",
-         undefinedat("Ie\xcc\x81", 1, 1, "^Ie\xcc\x81%1^K%2x", 0) +
-             valueat("x", 1, 12, "^Ie\xcc\x81%1^K%2x", 9),
-         255},
-        undefined("Ie\xcc\x81") + valueerror('x'),
-        undefined("Ie\\xcc\\x81", u, at(p, 1, 1)) + excerpt(1, "^Ie\\xcc\\x81%1^K%2x", 0) +
-            valueerror("x", u, at(p, 1, 12)) + excerpt(1, "^Ie\\xcc\\x81%1^K%2x", 17));
-    add({"UTF-16 from a Windows editor", std::string("\xff\xfe^\0I\0%\0001\0\r\0\n\0", 14),
-         formatat(1, "\\xff\\xfe^\\x00I\\x00%\\x001\\x00\\x0d\\x00", 0), 255},
-        formaterror());
-    add({"CR LF lines", "^I%1\r\n\r\n^X%3\r\n^I%4x\r\n",
-         undefinedat("X", 3, 1, "^X%3", 0) + valueat("x", 4, 5, "^I%4x", 4), 255},
-        undefined("X") + valueerror('x'));
-    add({"a lone CR is a byte of its line", "^A\rB%1\n^I%12\r^K%1\n",
-         undefinedat("A\\x0dB", 1, 1, "^A\\x0dB%1", 0) +
-             valueat("\\x0d", 2, 6, "^I%12\\x0d^K%1", 5),
-         255},
-        undefined("A\rB") + valueerror('\r'));
-    add({"a name over a line end, then the next", "\n^X\n\nY%2\n^Z%1\n",
-         undefinedat("XY", 2, 1, "^X", 0) + undefinedat("Z", 5, 1, "^Z%1", 0) + d1 + blankevent(2) +
-             closing(2, 2, 1),
-         0},
-        undefined("XY") + undefined("Z") + d1 + blankevent(2));
-    add({"a % that reuses the name", "^X%1\n%2\n\n%3\n",
-         undefinedat("X", 1, 1, "^X%1", 0) + undefinedat("X", 2, 1, "%2", 0) +
-             undefinedat("X", 4, 1, "%3", 0) + d1 + closing(3, 1, 1),
-         0},
-        undefined("X") + undefined("X") + undefined("X") + d1);
-    add({"a % before the first ^", "%5^I%3\n",
-         undefinedat("", 1, 1, "%5^I%3", 0) + closing(1, 1, 1), 0},
-        undefined(""));
-    add({"a name that starts again", "^A^X%1\n",
-         undefinedat("X", 1, 3, "^A^X%1", 2) + d1 + closing(1, 1, 3), 0},
-        undefined("X") + d1);
-    add({"names along a line", "^I%0^X%2^YY%3%4\n",
-         undefinedat("X", 1, 5, "^I%0^X%2^YY%3%4", 4) +
-             undefinedat("YY", 1, 9, "^I%0^X%2^YY%3%4", 8) + d1 + closing(2, 1, 5),
-         0},
-        undefined("X") + undefined("YY") + d1);
-    add({"the 1,025th event", repeat("^I%1\n", 1024) + "\n^I%1\n",
-         capacityerror(u, at(p, 1026, 1)) + excerpt(1026, "^I%1", 0), 255},
-        capacityerror());
-    add({"after 300,000 empty lines", "^I%1\n" + std::string(300000, '\n') + "x\n",
-         formatat(300002, "x", 0), 255},
-        formaterror());
-    add({"after 300,000 CR LF lines", "^I%1\n" + repeat("\r\n", 300000) + "^X%1\r\n^I%1x",
-         undefinedat("X", 300002, 1, "^X%1", 0) + valueat("x", 300003, 5, "^I%1x", 4), 255},
-        undefined("X") + valueerror('x'));
-    // A line of 300 fields: cut on both sides of the spot, which keeps
-    // what stands before it.
-    const std::string fields = "   1 : [pos:    1] ^I   1 ^K  2 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
-    add({"a line of 300 fields", "^I%1" + repeat("^K%2", 150) + "^X%1" + repeat("^K%2", 149) + "\n",
-         undefinedat("X", 1, 605, "...2" + repeat("^K%2", 8) + "^X%1" + repeat("^K%2", 7) + "^...",
-                     36) +
-             fields + closing(1, 1, 605),
-         0},
-        undefined("X") + fields);
-    // A line of one value long enough to cross a block edge, its offending
-    // byte at each place around the edge: the line is cut before it.
-    for (size_t off = block - 2; off <= block + 1; off++) {
-        std::string input = "^I%1\n%" + std::string(off - 6, '7') + "x\n";
-        add({"an offending byte at offset " + std::to_string(off), input,
-             valueat("x", 2, off - 4, "..." + std::string(68, '7') + "x", 71), 255},
-            valueerror('x'));
-    }
-    // A line over two block edges.
-    add({"a line of three blocks", "^I%1\n%" + std::string(2 * block + 10, '5') + "x\n",
-         valueat("x", 2, 2 * block + 12, "..." + std::string(68, '5') + "x", 71), 255},
-        valueerror('x'));
-    // A CR LF split over two blocks, then a name.
-    for (size_t cr = block - 1; cr <= block; cr++) {
-        std::string input = "^I%0\n" + std::string(cr - 5, '\n') + "\r\n^X%1\n";
-        add({"a CR LF at offset " + std::to_string(cr), input,
-             undefinedat("X", cr - 2, 1, "^X%1", 0) + d1 + blankevent(2) + closing(1, cr - 2, 1),
+            return valueerror(byte, u, at(p, line, column)) + excerpt(line, shown, caret);
+        };
+        auto formatat = [&](uint64_t line, const std::string &shown, size_t caret) {
+            return formaterror(u, at(p, line, 1)) + excerpt(line, shown, caret);
+        };
+        auto closing = [&](uint64_t count, uint64_t line, uint64_t column) {
+            return summary(count, u, at(p, line, column));
+        };
+        add({"a byte order mark", "\xef\xbb\xbf^I%1\n", formatat(1, "\\xef\\xbb\\xbf^I%1", 0), 255},
+            formaterror());
+        add({"a TAB at the start of a line", "^I%1\n\t^K%2\n", formatat(2, "\\x09^K%2", 0), 255},
+            formaterror());
+        add({"a blank at the end of a value", "^I%1\n^K%2 \n", valueat("\\x20", 2, 5, "^K%2\\x20", 4),
+             255},
+            valueerror(' '));
+        add({"a blank between fields", "^I%1 ^K%2\n", valueat("\\x20", 1, 5, "^I%1\\x20^K%2", 4), 255},
+            valueerror(' '));
+        add({"a comment line", "^I%1\n# note\n", formatat(2, "# note", 0), 255}, formaterror());
+        add({"a full-width digit", "^I%\xef\xbc\x91\xef\xbc\x90\n",
+             valueat("\\xef", 1, 4, "^I%\xef\xbc\x91\xef\xbc\x90", 3), 255},
+            valueerror('\xef'),
+            valueerror("\\xef", u, at(p, 1, 4)) + excerpt(1, "^I%\\xef\\xbc\\x91\\xef\\xbc\\x90", 3));
+        // A wide character and a combining mark before the spot: two columns
+        // and none.
+        add({"a wide character before the spot", "^\xe3\x81\x82%1^K%2x\n",
+             undefinedat("\xe3\x81\x82", 1, 1, "^\xe3\x81\x82%1^K%2x", 0) +
+                 valueat("x", 1, 11, "^\xe3\x81\x82%1^K%2x", 9),
+             255},
+            undefined("\xe3\x81\x82") + valueerror('x'),
+            undefined("\\xe3\\x81\\x82", u, at(p, 1, 1)) + excerpt(1, "^\\xe3\\x81\\x82%1^K%2x", 0) +
+                valueerror("x", u, at(p, 1, 11)) + excerpt(1, "^\\xe3\\x81\\x82%1^K%2x", 19));
+        add({"a combining mark before the spot", "^Ie\xcc\x81%1^K%2x\n",
+             undefinedat("Ie\xcc\x81", 1, 1, "^Ie\xcc\x81%1^K%2x", 0) +
+                 valueat("x", 1, 12, "^Ie\xcc\x81%1^K%2x", 9),
+             255},
+            undefined("Ie\xcc\x81") + valueerror('x'),
+            undefined("Ie\\xcc\\x81", u, at(p, 1, 1)) + excerpt(1, "^Ie\\xcc\\x81%1^K%2x", 0) +
+                valueerror("x", u, at(p, 1, 12)) + excerpt(1, "^Ie\\xcc\\x81%1^K%2x", 17));
+        add({"UTF-16 from a Windows editor", std::string("\xff\xfe^\0I\0%\0001\0\r\0\n\0", 14),
+             formatat(1, "\\xff\\xfe^\\x00I\\x00%\\x001\\x00\\x0d\\x00", 0), 255},
+            formaterror());
+        add({"CR LF lines", "^I%1\r\n\r\n^X%3\r\n^I%4x\r\n",
+             undefinedat("X", 3, 1, "^X%3", 0) + valueat("x", 4, 5, "^I%4x", 4), 255},
+            undefined("X") + valueerror('x'));
+        add({"a lone CR is a byte of its line", "^A\rB%1\n^I%12\r^K%1\n",
+             undefinedat("A\\x0dB", 1, 1, "^A\\x0dB%1", 0) +
+                 valueat("\\x0d", 2, 6, "^I%12\\x0d^K%1", 5),
+             255},
+            undefined("A\rB") + valueerror('\r'));
+        add({"a name over a line end, then the next", "\n^X\n\nY%2\n^Z%1\n",
+             undefinedat("XY", 2, 1, "^X", 0) + undefinedat("Z", 5, 1, "^Z%1", 0) + d1 + blankevent(2) +
+                 closing(2, 2, 1),
              0},
-            undefined("X") + d1 + blankevent(2));
-    }
-    // A name whose '^' is in one block and its '%' in the next, far along
-    // its line; and a lone CR held back at a block's end.
-    add({"a name across a block edge", "^I%" + std::string(block - 7, '0') + "^XYZ%1\n",
-         undefinedat("XYZ", 1, block - 3, "..." + std::string(63, '0') + "^XYZ%1", 66) + d1 +
-             closing(1, 1, block - 3),
-         0},
-        undefined("XYZ") + d1);
-    add({"a lone CR at a block's end", "^I%1" + std::string(block - 5, '0') + "\r-\n",
-         valueat("\\x0d", 1, block, "..." + std::string(64, '0') + "\\x0d-", 67), 255},
-        valueerror('\r'));
-    for (const auto &[c, onascii, pipe] : cases) {
+            undefined("XY") + undefined("Z") + d1 + blankevent(2));
+        add({"a % that reuses the name", "^X%1\n%2\n\n%3\n",
+             undefinedat("X", 1, 1, "^X%1", 0) + undefinedat("X", 2, 1, "%2", 0) +
+                 undefinedat("X", 4, 1, "%3", 0) + d1 + closing(3, 1, 1),
+             0},
+            undefined("X") + undefined("X") + undefined("X") + d1);
+        add({"a % before the first ^", "%5^I%3\n",
+             undefinedat("", 1, 1, "%5^I%3", 0) + closing(1, 1, 1), 0},
+            undefined(""));
+        add({"a name that starts again", "^A^X%1\n",
+             undefinedat("X", 1, 3, "^A^X%1", 2) + d1 + closing(1, 1, 3), 0},
+            undefined("X") + d1);
+        add({"names along a line", "^I%0^X%2^YY%3%4\n",
+             undefinedat("X", 1, 5, "^I%0^X%2^YY%3%4", 4) +
+                 undefinedat("YY", 1, 9, "^I%0^X%2^YY%3%4", 8) + d1 + closing(2, 1, 5),
+             0},
+            undefined("X") + undefined("YY") + d1);
+        add({"the 1,025th event", repeat("^I%1\n", 1024) + "\n^I%1\n",
+             capacityerror(u, at(p, 1026, 1)) + excerpt(1026, "^I%1", 0), 255},
+            capacityerror());
+        add({"after 300,000 empty lines", "^I%1\n" + std::string(300000, '\n') + "x\n",
+             formatat(300002, "x", 0), 255},
+            formaterror());
+        add({"after 300,000 CR LF lines", "^I%1\n" + repeat("\r\n", 300000) + "^X%1\r\n^I%1x",
+             undefinedat("X", 300002, 1, "^X%1", 0) + valueat("x", 300003, 5, "^I%1x", 4), 255},
+            undefined("X") + valueerror('x'));
+        // A line of 300 fields: cut on both sides of the spot, which keeps
+        // what stands before it.
+        const std::string fields = "   1 : [pos:    1] ^I   1 ^K  2 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+        add({"a line of 300 fields", "^I%1" + repeat("^K%2", 150) + "^X%1" + repeat("^K%2", 149) + "\n",
+             undefinedat("X", 1, 605, "...2" + repeat("^K%2", 8) + "^X%1" + repeat("^K%2", 7) + "^...",
+                         36) +
+                 fields + closing(1, 1, 605),
+             0},
+            undefined("X") + fields);
+        // A line of one value long enough to cross a block edge, its offending
+        // byte at each place around the edge: the line is cut before it.
+        for (size_t off = block - 2; off <= block + 1; off++) {
+            std::string input = "^I%1\n%" + std::string(off - 6, '7') + "x\n";
+            add({"an offending byte at offset " + std::to_string(off), input,
+                 valueat("x", 2, off - 4, "..." + std::string(68, '7') + "x", 71), 255},
+                valueerror('x'));
+        }
+        // A line over two block edges.
+        add({"a line of three blocks", "^I%1\n%" + std::string(2 * block + 10, '5') + "x\n",
+             valueat("x", 2, 2 * block + 12, "..." + std::string(68, '5') + "x", 71), 255},
+            valueerror('x'));
+        // A CR LF split over two blocks, then a name.
+        for (size_t cr = block - 1; cr <= block; cr++) {
+            std::string input = "^I%0\n" + std::string(cr - 5, '\n') + "\r\n^X%1\n";
+            add({"a CR LF at offset " + std::to_string(cr), input,
+                 undefinedat("X", cr - 2, 1, "^X%1", 0) + d1 + blankevent(2) + closing(1, cr - 2, 1),
+                 0},
+                undefined("X") + d1 + blankevent(2));
+        }
+        // A name whose '^' is in one block and its '%' in the next, far along
+        // its line; and a lone CR held back at a block's end.
+        add({"a name across a block edge", "^I%" + std::string(block - 7, '0') + "^XYZ%1\n",
+             undefinedat("XYZ", 1, block - 3, "..." + std::string(63, '0') + "^XYZ%1", 66) + d1 +
+                 closing(1, 1, block - 3),
+             0},
+            undefined("XYZ") + d1);
+        add({"a lone CR at a block's end", "^I%1" + std::string(block - 5, '0') + "\r-\n",
+             valueat("\\x0d", 1, block, "..." + std::string(64, '0') + "\\x0d-", 67), 255},
+            valueerror('\r'));
+        return cases;
+    };
+    // C.UTF-8 shows the Japanese texts; LANG=C the English ones, and every
+    // byte above 0x7F escaped.
+    const std::vector<placecase> onutf8 = table(form::utf8), onenglish = table(form::english);
+    for (size_t i = 0; i < onutf8.size(); i++) {
+        const row &c = onutf8[i].screen;
         SCOPED_TRACE(c.what);
-        for (const terminal &t : {terminals()[0], terminals()[1]}) {
+        for (const auto &[t, expected] :
+             {std::pair{terminals()[0], c.expected},
+              std::pair{terminals()[1], onenglish[i].onascii.empty() ? onenglish[i].screen.expected
+                                                                     : onenglish[i].onascii}}) {
             SCOPED_TRACE(t.name);
             result r = runrow(c, onterminal(t));
-            bool ascii = std::string(t.name) != terminals()[0].name && !onascii.empty();
-            EXPECT_TRUE(samebytes(r.out, crlf(ascii ? onascii : c.expected)));
+            EXPECT_TRUE(samebytes(r.out, crlf(expected)));
             EXPECT_EQ(r.status, c.status);
         }
         result r = runrow(c);
-        EXPECT_TRUE(samebytes(r.out, crlf(pipe)));
+        EXPECT_TRUE(samebytes(r.out, crlf(onutf8[i].pipe)));
         EXPECT_EQ(r.status, c.status);
     }
     // The events before a diagnostic stay in order with it.
@@ -1198,15 +1232,17 @@ TEST(e2e, hostilepieces)
             c.args = {h.raw};
         c.expected = expected(h.raw, form::sjis, false);
         checkrows({c});
-        const std::string *shown[] = {&h.onutf8,  &h.onascii, &h.onascii,
-                                      &h.onascii, &h.oneucjp, &h.onsjis};
-        for (size_t i = 0; i < terminals().size(); i++) {
-            const terminal &t = terminals()[i];
-            if (*shown[i] == "?")
+        for (const terminal &t : terminals()) {
+            const std::string &shown = t.texts == form::utf8    ? h.onutf8
+                                       : t.texts == form::eucjp ? h.oneucjp
+                                       : t.texts == form::sjis  ? h.onsjis
+                                                                : h.onascii;
+            if (shown == "?")
                 continue;
             SCOPED_TRACE(t.name);
             // (EUC-JP reads none of the long name's bytes, as ASCII does not.)
-            c.expected = expected(*shown[i], t.texts, true, shown[i] == &h.onascii || i == 4);
+            bool nonebyte = t.texts == form::english || t.texts == form::eucjp;
+            c.expected = expected(shown, t.texts, true, nonebyte);
             checkrows({c}, onterminal(t));
         }
     }
@@ -1245,7 +1281,7 @@ TEST(e2e, screen)
          255,
          {"in.qob"},
          {"LC_ALL=", "LC_CTYPE=ja_JP.SJIS", "LANG=C.UTF-8"}},
-        {"a modifier is no set", sjisnames, shown(form::utf8), 255, {"in.qob"}, {"LANG=C@utf8"}},
+        {"a modifier is no set", sjisnames, shown(form::english), 255, {"in.qob"}, {"LANG=C@utf8"}},
         {"a listing alone is the same everywhere",
          "^I%0\n",
          blankevent(1),

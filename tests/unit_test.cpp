@@ -150,13 +150,17 @@ TEST(textint, matchesprintf)
     }
 }
 
-// Each text's EUC-JP and UTF-8 forms say what its Shift_JIS form says.
+// Each text's EUC-JP and UTF-8 forms say what its Shift_JIS form says;
+// every one has an English form in ASCII.
 TEST(messages, formsagree)
 {
     for (const messagetext &m : messages) {
         SCOPED_TRACE(m.utf8);
         EXPECT_EQ(iconvtext(m.sjis, "CP932", "UTF-8"), m.utf8);
         EXPECT_EQ(iconvtext(m.sjis, "CP932", "EUC-JP"), m.eucjp);
+        // English, in ASCII, for every Japanese text.
+        for (const char *c = m.english; *c != '\0'; c++)
+            EXPECT_LT(static_cast<unsigned char>(*c), 0x80);
     }
 }
 
@@ -172,26 +176,36 @@ TEST(report, everydiagnostic)
         std::string piece;
         std::string text; // UTF-8, "@" where the place goes, "#" the piece
         std::string onutf8piece;
+        std::string english; // what a terminal that shows no Japanese gets
     } cases[] = {
-        {diagnostic::undefinedfield, "X\x1b", "@# は未定義のフィールドです。\n", "X\\x1b"},
+        {diagnostic::undefinedfield, "X\x1b", "@# は未定義のフィールドです。\n", "X\\x1b",
+         "@undefined field \"#\"\n"},
         {diagnostic::toomanyevents, "",
-         "@QOBファイルロード中に、QOBイベント数の上限を超えました。\n", ""},
+         "@QOBファイルロード中に、QOBイベント数の上限を超えました。\n", "",
+         "@too many QOB events: a file holds at most 1,024\n"},
         {diagnostic::badlinestart, "",
          "@QOBファイルのフォーマットが不正です。\n"
          "１行の始めは必ず ^フィールド名 にしてください。\n",
-         ""},
+         "", "@invalid QOB file format\neach line must begin with ^ and a field name\n"},
         {diagnostic::badvalue, "x",
          "\n@field値に文字 # が含まれていました。\n"
          "QOBデータのfield値には数字以外記述しないでください。\n",
-         "x"},
+         "x",
+         "\n@field value contains the character #\n"
+         "write nothing but digits in the field values of QOB data\n"},
         {diagnostic::badvalue, " ",
          "\n@field値に文字 # が含まれていました。\n"
          "QOBデータのfield値には数字以外記述しないでください。\n",
-         "\\x20"},
-        {diagnostic::notopened, "", "QOBファイル # を開けませんでした。\n", "d\\x5cr/f.qob"},
-        {diagnostic::notread, "", "QOBファイル # を読み込めませんでした。\n", "d\\x5cr/f.qob"},
-        {diagnostic::usage, "", "使い方: qoblist FILE\n", ""},
-        {diagnostic::stdoutfailed, "", "標準出力に書き込めませんでした。\n", ""},
+         "\\x20",
+         "\n@field value contains the character #\n"
+         "write nothing but digits in the field values of QOB data\n"},
+        {diagnostic::notopened, "", "QOBファイル # を開けませんでした。\n", "d\\x5cr/f.qob",
+         "cannot open QOB file #\n"},
+        {diagnostic::notread, "", "QOBファイル # を読み込めませんでした。\n", "d\\x5cr/f.qob",
+         "cannot read QOB file #\n"},
+        {diagnostic::usage, "", "使い方: qoblist FILE\n", "", "usage: qoblist FILE\n"},
+        {diagnostic::stdoutfailed, "", "標準出力に書き込めませんでした。\n", "",
+         "cannot write to standard output\n"},
     };
     // The text with its place and piece filled in, the text itself turned
     // into the set to.
@@ -226,7 +240,7 @@ TEST(report, everydiagnostic)
         } forms[] = {
             {fileorpipe, fill(c.text, "", raw, "CP932")},
             {terminal(charset::utf8), fill(c.text, placed, c.onutf8piece, nullptr)},
-            {terminal(charset::ascii), fill(c.text, placed, c.onutf8piece, nullptr)},
+            {terminal(charset::ascii), fill(c.english, placed, c.onutf8piece, nullptr)},
             {terminal(charset::eucjp), fill(c.text, placed, c.onutf8piece, "EUC-JP")},
         };
         for (const auto &f : forms) {
@@ -513,11 +527,21 @@ TEST(localecharset, bythecharacterset)
         {"ja_JP.SJIS.x", nullptr, nullptr, charset::ascii},
         {"ja_JP.UTF-8.x", nullptr, nullptr, charset::ascii},
         {"ja_JP.averyveryverylongcharsetname", nullptr, nullptr, charset::ascii},
-        // Set names of 9, 10 and 11 letters and digits about the room the
-        // longest known name leaves: the 10 fill it to its last byte.
+        // Set names of 12, 13 and 14 letters and digits about the room the
+        // longest known name leaves: the 13 fill it to its last byte.
+        {"xx_XX.ABCDEFGHIJKL", nullptr, nullptr, charset::ascii},
+        {"ja_JP.SHIFT_JISX0213", nullptr, nullptr, charset::sjis},
+        {"ja_JP.SHIFT_JISX02130", nullptr, nullptr, charset::ascii},
+        {"ja_JP.SHIFT_JISX0214", nullptr, nullptr, charset::ascii},
+        // The rest of the two families, as glibc's localedef names them.
+        {"ja_JP.EUC-JP-MS", nullptr, nullptr, charset::eucjp},
+        {"ja_JP.EUC-JISX0213", nullptr, nullptr, charset::eucjp},
+        {"ja_JP.WINDOWS-31J", nullptr, nullptr, charset::sjis},
+        // Sets that hold no Japanese, or not in a form the program has.
         {"en_US.ISO-8859-15", nullptr, nullptr, charset::ascii},
+        {"ru_RU.KOI8-R", nullptr, nullptr, charset::ascii},
+        {"zh_CN.GB18030", nullptr, nullptr, charset::ascii},
         {"ka_GE.GEORGIAN-PS", nullptr, nullptr, charset::ascii},
-        {"ja_JP.EUC-JISX0213", nullptr, nullptr, charset::ascii},
         {".", nullptr, nullptr, charset::ascii},
         // The modifier is no set, before a '.' or with none.
         {"en_US.@utf8", nullptr, nullptr, charset::ascii},
