@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -170,25 +168,34 @@ TEST(charsets, invisibleagreeswithucd)
 
 // A character's columns are what the C library's wcwidth gives under
 // C.UTF-8, for every code point that its tables know and that a screen
-// shows as itself.
+// shows as itself. The host's C library is asked, through Python, so that
+// a build for another machine, run under an emulator, is checked too.
 TEST(charsets, widthagreeswithwcwidth)
 {
-    ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    // One line of a character per code point: its width, or "x" where the
+    // C library knows none.
+    const std::vector<std::string> lines = python(
+        "import ctypes, ctypes.util, sys\n"
+        "c = ctypes.CDLL(ctypes.util.find_library(\"c\"))\n"
+        "c.setlocale.restype = ctypes.c_char_p\n"
+        "if not c.setlocale(0, b\"C.UTF-8\"): sys.exit(1)\n"
+        "c.wcwidth.argtypes = [ctypes.c_int]\n"
+        "w = [c.wcwidth(cp) for cp in range(0x110000)]\n"
+        "print(\"\".join(\"x\" if n < 0 else str(n) for n in w))\n");
+    ASSERT_EQ(lines.size(), 1u) << "python3 could not ask the C library under C.UTF-8";
+    ASSERT_EQ(lines[0].size(), 0x110000u);
     int wrong = 0, compared = 0;
     for (uint32_t cp = 0; cp < 0x110000; cp++) {
-        if ((cp >= 0xd800 && cp <= 0xdfff) || invisible(cp))
-            continue;
-        int want = wcwidth(static_cast<wchar_t>(cp));
-        if (want < 0)
-            continue; // unassigned in the C library's Unicode
+        char want = lines[0][cp];
+        if ((cp >= 0xd800 && cp <= 0xdfff) || invisible(cp) || want == 'x')
+            continue; // unassigned in the C library's Unicode, or never shown
         compared++;
-        if (charwidth(cp) != want && wrong++ < 10)
+        if (charwidth(cp) != want - '0' && wrong++ < 10)
             ADD_FAILURE() << "U+" << std::hex << cp << ": " << charwidth(cp) << ", wcwidth "
                           << want;
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(compared, 100000);
-    setlocale(LC_CTYPE, "C");
 }
 
 } // namespace
