@@ -15,7 +15,11 @@ foreach(line IN LISTS qoblist_english_lines)
   endif()
   set(name ${CMAKE_MATCH_1})
   set(text "${CMAKE_MATCH_2}")
-  set(QOBLIST_EN_${name} "${text}")
+  # For the manual pages: troff's escape character and the double quote as
+  # troff writes them within a macro's argument.
+  string(REPLACE "\\" "\\e" rtext "${text}")
+  string(REPLACE "\"" "\\(dq" rtext "${rtext}")
+  set(QOBLIST_EN_${name} "${rtext}")
   string(REPLACE "\\" "\\\\" ctext "${text}")
   string(REPLACE "\"" "\\\"" ctext "${ctext}")
   if(NOT name MATCHES "head$")

@@ -4,9 +4,11 @@
 # a Japanese locale (made here with localedef, if it can be), with no line
 # wider than the page but the literal lines both pages share; and the two
 # say the same where it can be checked: as many sections, the same quoted
-# diagnostics, the same examples; and every diagnostic the English page
-# quotes has its meaning in English beside it.
-#   manpages_test.sh ENGLISH.1[.gz] JAPANESE.1[.gz]
+# diagnostics, the same examples; and every text of the program's that the
+# English page quotes has the program's English beside it.
+# Under the C locale, or none, the English page renders with no warning,
+# each of the program's texts in English alone, and no byte above 0x7F.
+#   manpages_test.sh ENGLISH.1[.gz] JAPANESE.1[.gz] [diagnostics/english.txt]
 set -euo pipefail
 failed=0
 problem() {
@@ -21,20 +23,32 @@ en=$scratch/en.1 ja=$scratch/ja.1
 zcat -f "$1" >"$en"
 zcat -f "$2" >"$ja"
 
-# Each Japanese diagnostic quoted in the English page is followed by its
-# meaning in English: a line "(...)".
-prev=""
-while IFS= read -r line; do
-    if [[ $prev == '.B "'* && -n $(printf '%s' "$prev" | LC_ALL=C tr -d '\000-\177') &&
-        $line != '('*')' ]]; then
-        problem "no English gloss after: $prev"
-    fi
-    prev=$line
-done <"$en"
+# Each of the program's texts that the pages quote (.JD JAPANESE ENGLISH)
+# has its English beside it: the English the program writes, made from
+# diagnostics/english.txt, when that file is given.
+while IFS= read -r english; do
+    [[ -n $english ]] || problem "a quoted text with no English: $english"
+done < <(sed -n 's/^\.JD "[^"]*" "\(.*\)"$/\1/p' "$en")
+if [[ -n ${3:-} ]]; then
+    # The English of each message: head, the piece, tail; or alone.
+    declare -A text
+    while IFS=$'\t' read -r name words; do
+        [[ $name == \#* || -z $name ]] || text[$name]=$words
+    done <"$3"
+    want=("${text[undefinedhead]}X${text[undefinedtail]}" "${text[badformat]}"
+        "${text[badlinestart]}" "${text[badvaluehead]}C${text[badvaluetail]}" "${text[digitsonly]}"
+        "${text[toomanyevents]}" "${text[notopenedhead]}FILE${text[notopenedtail]}"
+        "${text[notreadhead]}FILE${text[notreadtail]}" "${text[usage]}" "${text[stdoutfailed]}"
+        "${text[summaryhead]}N${text[summarytail]}")
+    got=$(sed -n 's/^\.JD "[^"]*" "\(.*\)"$/\1/p' "$en" | sed 's/\\(dq/"/g; s/\\e/\\/g')
+    for w in "${want[@]}"; do
+        grep -qxF -- "$w" <<<"$got" || problem "the English page does not give the program's English: $w"
+    done
+fi
 
 # The lines of each .EX block, and the quoted diagnostics (.B "..." lines).
 examples() { sed -n '/^\.EX$/,/^\.EE$/p' "$1"; }
-diagnostics() { grep '^\.B "' "$1"; }
+diagnostics() { grep -E '^\.(B|JD) "' "$1"; }
 sections() { grep -c '^\.SH ' "$1"; }
 
 [[ $(sections "$en") == $(sections "$ja") ]] ||
@@ -78,5 +92,19 @@ for page in "$1" "$2"; do
             fi
         done
     done
+done
+# A terminal that cannot show Japanese: the English page with the
+# program's English texts alone.
+for env in LANG=C ""; do
+    what="$(basename "$1") under ${env:-no locale}"
+    env -i PATH="$PATH" $env MANWIDTH=80 man -l "$1" >"$scratch/out" 2>"$scratch/err" ||
+        problem "man failed on $what"
+    [[ ! -s $scratch/err ]] || problem "$what: $(cat "$scratch/err")"
+    LC_ALL=C grep -q '[^ -~]' "$scratch/out" && problem "$what: bytes above 0x7F"
+    flat=$(tr -s ' \n' '  ' <"$scratch/out")
+    while IFS= read -r english; do
+        english=$(sed 's/\\(dq/"/g; s/\\e/\\/g' <<<"$english")
+        [[ $flat == *"$english"* ]] || problem "$what: not shown: $english"
+    done < <(sed -n 's/^\.JD "[^"]*" "\(.*\)"$/\1/p' "$en")
 done
 exit $failed
