@@ -909,16 +909,18 @@ TEST(e2e, places)
             formaterror());
         add({"a TAB at the start of a line", "^I%1\n\t^K%2\n", formatat(2, "\\x09^K%2", 0), 255},
             formaterror());
-        add({"a blank at the end of a value", "^I%1\n^K%2 \n", valueat("\\x20", 2, 5, "^K%2\\x20", 4),
-             255},
+        add({"a blank at the end of a value", "^I%1\n^K%2 \n",
+             valueat("\\x20", 2, 5, "^K%2\\x20", 4), 255},
             valueerror(' '));
-        add({"a blank between fields", "^I%1 ^K%2\n", valueat("\\x20", 1, 5, "^I%1\\x20^K%2", 4), 255},
+        add({"a blank between fields", "^I%1 ^K%2\n", valueat("\\x20", 1, 5, "^I%1\\x20^K%2", 4),
+             255},
             valueerror(' '));
         add({"a comment line", "^I%1\n# note\n", formatat(2, "# note", 0), 255}, formaterror());
         add({"a full-width digit", "^I%\xef\xbc\x91\xef\xbc\x90\n",
              valueat("\\xef", 1, 4, "^I%\xef\xbc\x91\xef\xbc\x90", 3), 255},
             valueerror('\xef'),
-            valueerror("\\xef", u, at(p, 1, 4)) + excerpt(1, "^I%\\xef\\xbc\\x91\\xef\\xbc\\x90", 3));
+            valueerror("\\xef", u, at(p, 1, 4)) +
+                excerpt(1, "^I%\\xef\\xbc\\x91\\xef\\xbc\\x90", 3));
         // A wide character and a combining mark before the spot: two columns
         // and none.
         add({"a wide character before the spot", "^\xe3\x81\x82%1^K%2x\n",
@@ -926,8 +928,9 @@ TEST(e2e, places)
                  valueat("x", 1, 11, "^\xe3\x81\x82%1^K%2x", 9),
              255},
             undefined("\xe3\x81\x82") + valueerror('x'),
-            undefined("\\xe3\\x81\\x82", u, at(p, 1, 1)) + excerpt(1, "^\\xe3\\x81\\x82%1^K%2x", 0) +
-                valueerror("x", u, at(p, 1, 11)) + excerpt(1, "^\\xe3\\x81\\x82%1^K%2x", 19));
+            undefined("\\xe3\\x81\\x82", u, at(p, 1, 1)) +
+                excerpt(1, "^\\xe3\\x81\\x82%1^K%2x", 0) + valueerror("x", u, at(p, 1, 11)) +
+                excerpt(1, "^\\xe3\\x81\\x82%1^K%2x", 19));
         add({"a combining mark before the spot", "^Ie\xcc\x81%1^K%2x\n",
              undefinedat("Ie\xcc\x81", 1, 1, "^Ie\xcc\x81%1^K%2x", 0) +
                  valueat("x", 1, 12, "^Ie\xcc\x81%1^K%2x", 9),
@@ -947,8 +950,8 @@ TEST(e2e, places)
              255},
             undefined("A\rB") + valueerror('\r'));
         add({"a name over a line end, then the next", "\n^X\n\nY%2\n^Z%1\n",
-             undefinedat("XY", 2, 1, "^X", 0) + undefinedat("Z", 5, 1, "^Z%1", 0) + d1 + blankevent(2) +
-                 closing(2, 2, 1),
+             undefinedat("XY", 2, 1, "^X", 0) + undefinedat("Z", 5, 1, "^Z%1", 0) + d1 +
+                 blankevent(2) + closing(2, 2, 1),
              0},
             undefined("XY") + undefined("Z") + d1 + blankevent(2));
         add({"a % that reuses the name", "^X%1\n%2\n\n%3\n",
@@ -978,10 +981,12 @@ TEST(e2e, places)
             undefined("X") + valueerror('x'));
         // A line of 300 fields: cut on both sides of the spot, which keeps
         // what stands before it.
-        const std::string fields = "   1 : [pos:    1] ^I   1 ^K  2 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
-        add({"a line of 300 fields", "^I%1" + repeat("^K%2", 150) + "^X%1" + repeat("^K%2", 149) + "\n",
-             undefinedat("X", 1, 605, "...2" + repeat("^K%2", 8) + "^X%1" + repeat("^K%2", 7) + "^...",
-                         36) +
+        const std::string fields =
+            "   1 : [pos:    1] ^I   1 ^K  2 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+        add({"a line of 300 fields",
+             "^I%1" + repeat("^K%2", 150) + "^X%1" + repeat("^K%2", 149) + "\n",
+             undefinedat("X", 1, 605,
+                         "...2" + repeat("^K%2", 8) + "^X%1" + repeat("^K%2", 7) + "^...", 36) +
                  fields + closing(1, 1, 605),
              0},
             undefined("X") + fields);
@@ -1001,7 +1006,8 @@ TEST(e2e, places)
         for (size_t cr = block - 1; cr <= block; cr++) {
             std::string input = "^I%0\n" + std::string(cr - 5, '\n') + "\r\n^X%1\n";
             add({"a CR LF at offset " + std::to_string(cr), input,
-                 undefinedat("X", cr - 2, 1, "^X%1", 0) + d1 + blankevent(2) + closing(1, cr - 2, 1),
+                 undefinedat("X", cr - 2, 1, "^X%1", 0) + d1 + blankevent(2) +
+                     closing(1, cr - 2, 1),
                  0},
                 undefined("X") + d1 + blankevent(2));
         }
@@ -1244,6 +1250,69 @@ TEST(e2e, hostilepieces)
             bool nonebyte = t.texts == form::english || t.texts == form::eucjp;
             c.expected = expected(shown, t.texts, true, nonebyte);
             checkrows({c}, onterminal(t));
+        }
+    }
+}
+
+// A terminal whose set holds no Japanese gets every kind of diagnostic in
+// English, and not one byte above 0x7F, however many the file and the
+// path hold.
+TEST(e2e, englishterminals)
+{
+    if (windows())
+        GTEST_SKIP() << "a Windows console shows Japanese";
+    const std::string d1 = blankevent(1);
+    writefile(workdir + "/f\x82.qob", "^\x82X%1\n");
+    ASSERT_EQ(mkdir((workdir + "/dir\x82.qob").c_str(), 0755) == 0 || errno == EEXIST, true);
+    const std::string f = "f\\x82.qob";
+    const std::vector<row> kinds = {
+        {"an undefined name", "^\x82X%1\n",
+         "in.qob:1:1: undefined field \"\\x82X\"\n    1 | ^\\x82X%1\n      | ^\n" + d1 +
+             "in.qob:1:1: undefined field names reported: 1, their values dropped\n",
+         0},
+        {"a bad line start", "\x82^I%1\n",
+         "in.qob:1:1: invalid QOB file format\neach line must begin with ^ and a field name\n"
+         "    1 | \\x82^I%1\n      | ^\n",
+         255},
+        {"a bad value", "^I%1\x82\n",
+         "\nin.qob:1:5: field value contains the character \\x82\n"
+         "write nothing but digits in the field values of QOB data\n"
+         "    1 | ^I%1\\x82\n      |     ^\n",
+         255},
+        {"too many events", repeat("^I%1\n", 1025),
+         "in.qob:1025:1: too many QOB events: a file holds at most 1,024\n"
+         " 1025 | ^I%1\n      | ^\n",
+         255},
+        {"a file that cannot be opened",
+         "",
+         "cannot open QOB file n\\x82.qob\n",
+         255,
+         {"n\x82.qob"}},
+        {"a file that cannot be read",
+         "",
+         "cannot read QOB file dir\\x82.qob\n",
+         255,
+         {"dir\x82.qob"}},
+        {"no file named", "", "usage: qoblist FILE\n", 255, {}},
+        {"a path from outside",
+         "",
+         f + ":1:1: undefined field \"\\x82X\"\n    1 | ^\\x82X%1\n      | ^\n" + d1 + f +
+             ":1:1: undefined field names reported: 1, their values dropped\n",
+         0,
+         {"f\x82.qob"}},
+    };
+    for (const terminal &t : terminals()) {
+        if (t.texts != form::english)
+            continue;
+        SCOPED_TRACE(t.name);
+        for (const row &k : kinds) {
+            SCOPED_TRACE(k.what);
+            result r = runrow(k, onterminal(t));
+            EXPECT_TRUE(samebytes(r.out, crlf(k.expected)));
+            EXPECT_EQ(r.status, k.status);
+            for (char b : r.out)
+                ASSERT_LT(static_cast<unsigned char>(b), 0x80)
+                    << "a byte above 0x7F on a terminal that reads no more";
         }
     }
 }
