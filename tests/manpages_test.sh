@@ -69,7 +69,12 @@ if localedef -i ja_JP -f UTF-8 "$scratch/ja_JP.UTF-8" >/dev/null 2>&1; then
 else
     echo "localedef cannot make ja_JP.UTF-8 (Debian: apt-get install locales): C.UTF-8 only"
 fi
-for page in "$1" "$2"; do
+# The Japanese page where man finds it installed: under ja/, man renders
+# it as Japanese, and breaks its lines otherwise.
+mkdir -p "$scratch/man/ja/man1"
+japage=$scratch/man/ja/man1/$(basename "$2")
+cp "$2" "$japage"
+for page in "$1" "$japage"; do
     out=$(zcat -f "$page" | groff -man -Tutf8 -Kutf8 -ww -z 2>&1)
     [[ -z $out ]] || problem "groff on $page: $out"
     for locale in "${locales[@]}"; do
