@@ -83,17 +83,6 @@ size_t sjischar(const unsigned char *s, size_t n)
     return bit(sjispairs[lead], s[1] - 0x40u) ? 2 : 0;
 }
 
-bool invisible(uint32_t cp)
-{
-    if (cp < 0x20 || (cp >= 0x7f && cp < 0xa0))
-        return true;
-    for (size_t i = 0; i < invisiblerangecount; i++) {
-        if (cp <= invisibleranges[i].last)
-            return cp >= invisibleranges[i].first;
-    }
-    return false;
-}
-
 // Whether cp lies in one of the n ascending ranges at r.
 static bool inranges(const unicoderange *r, size_t n, uint32_t cp)
 {
@@ -108,6 +97,13 @@ static bool inranges(const unicoderange *r, size_t n, uint32_t cp)
             return true;
     }
     return false;
+}
+
+bool invisible(uint32_t cp)
+{
+    if (cp < 0x20 || (cp >= 0x7f && cp < 0xa0))
+        return true;
+    return inranges(invisibleranges, invisiblerangecount, cp);
 }
 
 int charwidth(uint32_t cp)

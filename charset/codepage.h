@@ -46,10 +46,7 @@ size_t codepagechar(const codepage &cp, const unsigned char *s, size_t n, char *
         *made = towtf8(&w, 1, o);
         *width = charwidth(static_cast<uint32_t>(unit));
     } else {
-        char *e = o;
-        for (size_t k = 0; k < len; k++)
-            e = escapebyte(e, s[k]);
-        *made = static_cast<size_t>(e - o);
+        *made = escapeeach(s, len, o);
         *width = static_cast<int>(*made);
     }
     return len;

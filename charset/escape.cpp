@@ -12,6 +12,14 @@ char *escapebyte(char *o, unsigned char b)
     return o;
 }
 
+size_t escapeeach(const unsigned char *s, size_t n, char *o)
+{
+    char *e = o;
+    for (size_t k = 0; k < n; k++)
+        e = escapebyte(e, s[k]);
+    return static_cast<size_t>(e - o);
+}
+
 size_t showchar(charset cs, bool keepbackslash, const unsigned char *s, size_t n, char *o,
                 size_t *made, int *width)
 {
@@ -46,10 +54,7 @@ size_t showchar(charset cs, bool keepbackslash, const unsigned char *s, size_t n
         *made = len;
         *width = columns;
     } else {
-        char *e = o;
-        for (size_t k = 0; k < len; k++)
-            e = escapebyte(e, s[k]);
-        *made = static_cast<size_t>(e - o);
+        *made = escapeeach(s, len, o);
         *width = static_cast<int>(*made);
     }
     return len;

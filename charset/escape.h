@@ -24,6 +24,9 @@ constexpr size_t escaperoom = 4 * escapedbyte;
 // Writes "\x" and the two hex digits of b at o; returns the end.
 char *escapebyte(char *o, unsigned char b);
 
+// Writes each of the n bytes at s escaped at o; returns the bytes written.
+size_t escapeeach(const unsigned char *s, size_t n, char *o);
+
 // Writes the first character of the n bytes at s (n at least 1) as a
 // screen that reads cs shows it, by the rules below, at o, which has room
 // for escaperoom bytes; returns how many bytes it took, and sets *made to

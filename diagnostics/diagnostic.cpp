@@ -53,8 +53,7 @@ int placesshown()
     return isscreen(screenof(&textstdout));
 }
 
-// The widest line number; the columns an excerpt may take, gutter and all.
-constexpr size_t maxnumber = textnumberroom;
+// The columns an excerpt may take, gutter and all.
 constexpr int excerptcolumns = 80;
 
 // Puts n blanks on out.
@@ -86,27 +85,31 @@ static void putexcerpt(textout *out, screen sc, uint64_t line, const excerpt &ex
     int widths[maxunits];
     char shown[escaperoom];
     size_t made;
+    // The character at i as the screen shows it, into shown: the bytes
+    // before the spot are shown apart from those from it on, so that the
+    // spot begins a character, and a blank there is escaped. Returns the
+    // bytes it took.
+    auto show = [&](size_t i, int *width) -> size_t {
+        if (i == ex.spot && bytes[i] == ' ') {
+            made = escapeeach(bytes + i, 1, shown);
+            *width = static_cast<int>(made);
+            return 1;
+        }
+        size_t end = i < ex.spot ? ex.spot : ex.n;
+        return showunit(sc, bytes + i, end - i, shown, &made, width);
+    };
     size_t units = 0, spotunit = 0;
-    // The bytes before the spot are shown apart from those from it on, so
-    // that the spot begins a character.
-    for (size_t i = 0; i < ex.n;) {
+    for (size_t i = 0; i < ex.n; units++) {
         if (i == ex.spot)
             spotunit = units;
-        size_t end = i < ex.spot ? ex.spot : ex.n;
         starts[units] = i;
-        if (i == ex.spot && bytes[i] == ' ') {
-            widths[units] = static_cast<int>(escapedbyte);
-            i++;
-        } else {
-            i += showunit(sc, bytes + i, end - i, shown, &made, &widths[units]);
-        }
-        units++;
+        i += show(i, &widths[units]);
     }
     if (ex.spot >= ex.n)
         spotunit = units;
     starts[units] = ex.n;
 
-    char number[maxnumber];
+    char number[textnumberroom];
     size_t digits = static_cast<size_t>(textnumber(number, line) - number);
     size_t gutter = digits > 5 ? digits : 5;
     int room = excerptcolumns - static_cast<int>(gutter) - 3;
@@ -151,13 +154,8 @@ static void putexcerpt(textout *out, screen sc, uint64_t line, const excerpt &ex
         caret += dots;
     }
     for (size_t u = first; u < last; u++) {
-        if (u == spotunit && bytes[starts[u]] == ' ') {
-            showescaped(out, sc, ' ');
-        } else {
-            size_t end = starts[u] < ex.spot ? ex.spot : ex.n;
-            showunit(sc, bytes + starts[u], end - starts[u], shown, &made, &widths[u]);
-            textput(out, shown, made);
-        }
+        show(starts[u], &widths[u]);
+        textput(out, shown, made);
         if (u < spotunit)
             caret += widths[u];
     }
@@ -243,7 +241,7 @@ void reportsummary()
         return;
     putplace(&textstdout, sc, &undefinednames.first);
     say(&textstdout, sc, message::summaryhead);
-    char number[maxnumber];
+    char number[textnumberroom];
     textput(&textstdout, number,
             static_cast<size_t>(textnumber(number, undefinednames.count) - number));
     say(&textstdout, sc, message::summarytail);

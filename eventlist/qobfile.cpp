@@ -249,8 +249,9 @@ int loadfile(const char *path)
     nameplace = {};
     reportforget();
     auto here = [&](const unsigned char *q) {
-        place at = {path, line, textoffset(&in, q) - linestart(q, line) + 1};
-        show(&at, textoffset(&in, q), q);
+        uint64_t offset = textoffset(&in, q);
+        place at = {path, line, offset - linestart(q, line) + 1};
+        show(&at, offset, q);
         return at;
     };
     auto markname = [&](const unsigned char *q) {

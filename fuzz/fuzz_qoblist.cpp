@@ -103,9 +103,8 @@ static int runplain(const uint8_t *data, size_t size, screen sc)
 // a line end's pair, no other C0 control, no DEL, a backslash only where
 // it begins an escaped byte ("\x" and two hex digits), and nothing but
 // well-formed characters of cs, none of them invisible (for ascii, no byte
-// above 0x7F). The character
-// rules are charsets.h's, which the unit tests check against Python's
-// codecs and unicodedata.
+// above 0x7F). The character rules are charsets.h's, which the tests check
+// against Python's codecs and the Unicode Character Database.
 static bool showable(const std::string &out, charset cs)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(out.data());

@@ -13,9 +13,8 @@ screen screenask(textout *out);
 
 // One turn of showing bytes from the file, or a path, on the screen sc:
 // as escapebytes, whose contract they keep (room, stopping only between
-// characters); unitturn shows one character as showunit does.
+// characters). Each platform's file also defines showunit (screen.h).
 size_t bytesturn(screen sc, const unsigned char *s, size_t n, char *out, size_t room, size_t *made);
-size_t unitturn(screen sc, const unsigned char *s, size_t n, char *o, size_t *made, int *width);
 size_t pathturn(screen sc, const unsigned char *s, size_t n, char *out, size_t room, size_t *made);
 
 // The bytes a path stands for on sc, before they are shown: the path

@@ -130,11 +130,6 @@ void showpath(textout *out, screen sc, const char *path)
     putoutside(out, sc, bytes, strlen(bytes), pathturn);
 }
 
-size_t showunit(screen sc, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
-{
-    return unitturn(sc, s, n, o, made, width);
-}
-
 void showescaped(textout *out, screen sc, unsigned char b)
 {
     if (!isscreen(sc)) {

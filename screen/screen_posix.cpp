@@ -21,7 +21,7 @@ size_t bytesturn(screen sc, const unsigned char *s, size_t n, char *out, size_t 
     return escapebytes(sc.set, false, s, n, out, room, made);
 }
 
-size_t unitturn(screen sc, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
+size_t showunit(screen sc, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
 {
     return showchar(sc.set, false, s, n, o, made, width);
 }

@@ -86,7 +86,7 @@ size_t bytesturn(screen, const unsigned char *s, size_t n, char *out, size_t roo
     return showcodepage(consolecodepage{cp, info.MaxCharSize == 2}, s, n, out, room, made);
 }
 
-size_t unitturn(screen, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
+size_t showunit(screen, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
 {
     UINT cp = GetConsoleOutputCP();
     CPINFO info;

@@ -918,9 +918,7 @@ TEST(e2e, places)
         add({"a comment line", "^I%1\n# note\n", formatat(2, "# note", 0), 255}, formaterror());
         add({"a full-width digit", "^I%\xef\xbc\x91\xef\xbc\x90\n",
              valueat("\\xef", 1, 4, "^I%\xef\xbc\x91\xef\xbc\x90", 3), 255},
-            valueerror('\xef'),
-            valueerror("\\xef", u, at(p, 1, 4)) +
-                excerpt(1, "^I%\\xef\\xbc\\x91\\xef\\xbc\\x90", 3));
+            valueerror('\xef'), valueat("\\xef", 1, 4, "^I%\\xef\\xbc\\x91\\xef\\xbc\\x90", 3));
         // A wide character and a combining mark before the spot: two columns
         // and none.
         add({"a wide character before the spot", "^\xe3\x81\x82%1^K%2x\n",
@@ -928,16 +926,15 @@ TEST(e2e, places)
                  valueat("x", 1, 11, "^\xe3\x81\x82%1^K%2x", 9),
              255},
             undefined("\xe3\x81\x82") + valueerror('x'),
-            undefined("\\xe3\\x81\\x82", u, at(p, 1, 1)) +
-                excerpt(1, "^\\xe3\\x81\\x82%1^K%2x", 0) + valueerror("x", u, at(p, 1, 11)) +
-                excerpt(1, "^\\xe3\\x81\\x82%1^K%2x", 19));
+            undefinedat("\\xe3\\x81\\x82", 1, 1, "^\\xe3\\x81\\x82%1^K%2x", 0) +
+                valueat("x", 1, 11, "^\\xe3\\x81\\x82%1^K%2x", 19));
         add({"a combining mark before the spot", "^Ie\xcc\x81%1^K%2x\n",
              undefinedat("Ie\xcc\x81", 1, 1, "^Ie\xcc\x81%1^K%2x", 0) +
                  valueat("x", 1, 12, "^Ie\xcc\x81%1^K%2x", 9),
              255},
             undefined("Ie\xcc\x81") + valueerror('x'),
-            undefined("Ie\\xcc\\x81", u, at(p, 1, 1)) + excerpt(1, "^Ie\\xcc\\x81%1^K%2x", 0) +
-                valueerror("x", u, at(p, 1, 12)) + excerpt(1, "^Ie\\xcc\\x81%1^K%2x", 17));
+            undefinedat("Ie\\xcc\\x81", 1, 1, "^Ie\\xcc\\x81%1^K%2x", 0) +
+                valueat("x", 1, 12, "^Ie\\xcc\\x81%1^K%2x", 17));
         add({"UTF-16 from a Windows editor", std::string("\xff\xfe^\0I\0%\0001\0\r\0\n\0", 14),
              formatat(1, "\\xff\\xfe^\\x00I\\x00%\\x001\\x00\\x0d\\x00", 0), 255},
             formaterror());
