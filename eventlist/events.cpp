@@ -36,19 +36,20 @@ eventfield keyfield(const char *name)
     return nullptr;
 }
 
-int storefield(int32_t n, eventfield field, const char *name, int32_t value, const place &at)
+void dropfield(const char *name, const place &at)
 {
-    if (field == nullptr) {
-        report(diagnostic::undefinedfield, &at, name, strlen(name));
-        return 0;
-    }
-    events[n].*field = value;
-    return 1;
+    report(diagnostic::undefinedfield, &at, name, strlen(name));
 }
 
 int setfield(int32_t n, const char *name, int32_t value, const place &at)
 {
-    return storefield(n, keyfield(name), name, value, at);
+    eventfield field = keyfield(name);
+    if (field == nullptr) {
+        dropfield(name, at);
+        return 0;
+    }
+    events[n].*field = value;
+    return 1;
 }
 
 void calcpos()

@@ -34,17 +34,18 @@ void initevents();
 using eventfield = int32_t event::*;
 
 // The field whose key equals name (up to its first NUL), or nullptr when
-// name is no key. A reader that stores many values under one name looks it
-// up once with this, and stores through storefield.
+// name is no key.
 eventfield keyfield(const char *name);
 
-// Stores value into field of event n (0 to maxevents) and returns 1. When
-// field is nullptr, name was no key: it is reported as undefined, at the
-// place given, and nothing is stored, result 0.
-int storefield(int32_t n, eventfield field, const char *name, int32_t value, const place &at);
+// A value given under name, which is no key: reported as undefined, at the
+// place given; nothing is stored. A reader that stores many values under
+// one name looks the name up once, with keyfield, stores each value into
+// the field itself, and hands the values of a name that is no key here.
+void dropfield(const char *name, const place &at);
 
-// Stores value into the field of event n whose key equals name (up to its
-// first NUL): keyfield, then storefield.
+// Stores value into the field of event n (0 to maxevents) whose key
+// equals name (up to its first NUL) and returns 1; or, when name is no
+// key, drops it as dropfield does and returns 0.
 int setfield(int32_t n, const char *name, int32_t value, const place &at);
 
 // Works out pos for slots 0 to eventcount; sums wrap around in 32 bits.

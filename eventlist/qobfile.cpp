@@ -92,106 +92,28 @@ static const unsigned char *takedigits(const unsigned char *p, uint32_t *value)
     }
 }
 
-// Places. The loop counts lines as they end and does nothing more for
-// them: where a line began is looked for only when a diagnostic needs a
-// column, which is then a difference of two offsets in the file.
-static struct {
-    // The line that was current when the block began, and where it began.
-    uint64_t line, start;
-} blockline;
-// The last line start looked for, so that many diagnostics on one long
-// line look back along it once.
-static struct {
-    uint64_t line, start;
-} foundline;
-
-// Where the line `line`, which holds the byte at q in the current block,
-// began: at the block's first line, as kept, or else past the last LF
-// before q, which then lies in the block.
-static uint64_t linestart(const unsigned char *q, uint64_t line)
-{
-    if (line == blockline.line)
-        return blockline.start;
-    if (line != foundline.line) {
-        while (q[-1] != '\n')
-            q--;
-        foundline = {line, textoffset(&in, q)};
-    }
-    return foundline.start;
-}
-
-// The line that the byte at offset spot lies in, as a diagnostic shows it
-// under its text (see excerpt), when the reader stands at p; false when
-// it shows none. What it shows must not hang on where the reads happened
-// to end: the reader holds the texthistory bytes before p, so a spot
-// further back shows no line and nothing before p - texthistory is taken,
-// and what the excerpt needs past the block is read ahead.
-static bool lineat(uint64_t spot, const unsigned char *p, excerpt *ex)
-{
-    // The bytes within reach either side of the spot, and two more to
-    // tell a CR LF just past the reach.
-    static char window[2 * excerptreach + 2];
-    uint64_t at = textoffset(&in, p);
-    uint64_t heldfrom = at > texthistory ? at - texthistory : 0;
-    if (spot < heldfrom)
-        return false;
-    uint64_t from = spot > excerptreach ? spot - excerptreach : 0;
-    if (from < heldfrom)
-        from = heldfrom;
-    uint64_t to = spot + excerptreach + 2;
-    uint64_t blockend = textoffset(&in, in.end);
-    size_t n = static_cast<size_t>((to < blockend ? to : blockend) - from);
-    memcpy(window, textbyte(&in, from), n);
-    if (to > blockend) {
-        size_t more = textpeek(&in, static_cast<size_t>(to - blockend));
-        memcpy(window + n, in.ahead, more);
-        n += more;
-    }
-    // The line's start: past the last LF before the spot, or left out
-    // when there is none within reach.
-    size_t s = static_cast<size_t>(spot - from);
-    size_t b = s;
-    while (b > 0 && window[b - 1] != '\n')
-        b--;
-    ex->cutbefore = b == 0 && from > 0;
-    // Its end: an LF (a CR before it left out) or the end of the input,
-    // within reach; else the line runs on and is cut.
-    size_t reach = n < s + excerptreach ? n : s + excerptreach;
-    size_t e = s;
-    while (e < reach && window[e] != '\n')
-        e++;
-    ex->cutafter = false;
-    if (e < n && window[e] == '\n') {
-        if (e > s && window[e - 1] == '\r')
-            e--;
-    } else if (e < n) {
-        ex->cutafter = !(window[e] == '\r' && e + 1 < n && window[e + 1] == '\n');
-    }
-    ex->bytes = window + b;
-    ex->n = e - b;
-    ex->spot = s - b;
-    return true;
-}
-
 // Where the current field name began, for the diagnostic of a value
 // stored under it when it is no key: its '^'. A value stored on any line
 // but that of the name's own '%' has no name of its own: it began with the
-// '%' that opens its line, at column 1.
+// '%' that opens its line.
 static struct {
     uint64_t line, offset; // of the '^'
-    // Its column, fixed when a line end inside the name ends the '^''s
-    // line; until then the column is worked out from the current line.
-    uint64_t column;
+    // Where the '^''s line began. A line end inside the name ends that
+    // line, which may be gone from the stream by the time the name ends:
+    // it is looked for then, and only then (while the name stays on its
+    // line, the current line's start is the one).
+    uint64_t linestart;
     uint64_t percentline; // of the name's own '%'
 } nameplace;
 
-// The line a diagnostic shows under its text, on a screen alone, with the
-// spot at offset spot and the reader at p.
-static excerpt shown;
-static void show(place *at, uint64_t spot, const unsigned char *p)
+// The place of the byte at q on the current line, line, with the reader
+// standing at p. Kept out of the loop, which needs its registers more than
+// a diagnostic does.
+[[gnu::cold]] static place placeat(const char *path, uint64_t line, const unsigned char *q,
+                                   const unsigned char *p)
 {
-    if (placesshown() && lineat(spot, p, &shown))
-        at->shown = &shown;
+    uint64_t spot = textoffset(&in, q);
+    return {path, line, textlinestart(&in, q), spot, &in, textoffset(&in, p), nullptr};
 }
 
 // A value stored under a name that is no key, the reader at p on line
@@ -199,28 +121,25 @@ static void show(place *at, uint64_t spot, const unsigned char *p)
 // the value has no name of its own. Out of line: the store that calls it
 // is made in place on every line.
 [[gnu::noinline]] static void undefinedvalue(const char *path, uint64_t line,
-                                             const unsigned char *p, const char *name,
-                                             int32_t value)
+                                             const unsigned char *p, const char *name)
 {
-    place at = {path, line, 1};
-    uint64_t spot;
+    place at = placeat(path, line, p, p);
     if (nameplace.percentline == line) {
+        if (nameplace.line != line)
+            at.linestart = nameplace.linestart;
         at.line = nameplace.line;
-        at.column =
-            nameplace.line == line ? nameplace.offset - linestart(p, line) + 1 : nameplace.column;
-        spot = nameplace.offset;
+        at.spot = nameplace.offset;
     } else {
-        spot = linestart(p, line);
+        at.spot = at.linestart;
     }
-    show(&at, spot, p);
-    storefield(eventcount, nullptr, name, value, at);
+    dropfield(name, at);
 }
 
 // The diagnostics that end a load: each is reported, the file closed, and
 // loadfile's result is 0.
-static int fail(diagnostic d, const place &at, const char *piece = nullptr, size_t n = 0)
+static int fail(diagnostic d, const place *at, const char *piece = nullptr, size_t n = 0)
 {
-    report(d, &at, piece, n);
+    report(d, at, piece, n);
     textclose(&in);
     return 0;
 }
@@ -228,47 +147,46 @@ static int fail(diagnostic d, const place &at, const char *piece = nullptr, size
 int loadfile(const char *path)
 {
     initevents();
+    reportstart();
     if (!textopen(&in, path))
-        return fail(diagnostic::notopened, place{path, 0, 0});
+        return fail(diagnostic::notopened, nullptr, path, strlen(path));
 
     char fieldname[maxfieldname + 1] = "";
     int namelen = 0;
     // Where the values of the current name go: its field in the current
     // event, looked up when the name ends, or nullptr for a name that is no
-    // key. Outside state name, fieldname stays ended where it was, so
-    // ending it again changes nothing; and eventcount changes only at a '^'
-    // that starts a new name, so target stays right until that name ends.
+    // key. eventcount changes only at a '^' that starts a new name, so
+    // target stays right until that name ends. The name was ended (its NUL
+    // put after it) when its '%' was read, and nothing but state name
+    // writes to fieldname, so a '%' that reuses the name finds it ended.
     int32_t *target = nullptr;
     uint32_t value = 0;
     state st = state::between;
     const unsigned char *p = in.next;
     const unsigned char *end = in.end;
     uint64_t line = 1;
-    blockline = {1, 0};
-    foundline = {0, 0};
     nameplace = {};
-    reportforget();
-    auto here = [&](const unsigned char *q) {
-        uint64_t offset = textoffset(&in, q);
-        place at = {path, line, offset - linestart(q, line) + 1};
-        show(&at, offset, q);
-        return at;
-    };
-    auto markname = [&](const unsigned char *q) {
+    // The place of a fault at p, where the reader stops.
+    auto here = [&] { return placeat(path, line, p, p); };
+    // A '^' at p starts a name.
+    auto startname = [&] {
+        namelen = 0;
         nameplace.line = line;
-        nameplace.offset = textoffset(&in, q);
+        nameplace.offset = textoffset(&in, p);
+        st = state::name;
+        p++;
     };
 
     // Stores a completed value: straight into its field when the name is a
-    // key, else through storefield, which reports the name. The report is
-    // a call of its own, so that the store stays small enough to be made
-    // in place on every line.
+    // key, else it is dropped and the name reported. The report is a call
+    // of its own, so that the store stays small enough to be made in place
+    // on every line.
     auto store = [&] {
         if (target != nullptr) {
             *target = static_cast<int32_t>(value);
             return;
         }
-        undefinedvalue(path, line, p, fieldname, static_cast<int32_t>(value));
+        undefinedvalue(path, line, p, fieldname);
     };
 
     // One byte, or one run of bytes, per turn; each row ends its turn with
@@ -282,18 +200,16 @@ int loadfile(const char *path)
         switch (st) {
         case state::between:
             if (c == '^') {
-                if (eventcount >= maxevents)
-                    return fail(diagnostic::toomanyevents, here(p));
+                if (eventcount >= maxevents) {
+                    place at = here();
+                    return fail(diagnostic::toomanyevents, &at);
+                }
                 eventcount++; // a new event begins
-                namelen = 0;
-                markname(p);
-                st = state::name;
-                p++;
+                startname();
                 continue;
             }
             if (c == '%') {
                 // A value with no name of its own takes the last one.
-                fieldname[namelen] = '\0';
                 value = 0;
                 st = state::value;
                 p++;
@@ -303,8 +219,10 @@ int loadfile(const char *path)
                 p = skiplineends(p, &line);
                 continue;
             }
-            if (p != end)
-                return fail(diagnostic::badlinestart, here(p));
+            if (p != end) {
+                place at = here();
+                return fail(diagnostic::badlinestart, &at);
+            }
             break;
 
         case state::name:
@@ -320,16 +238,14 @@ int loadfile(const char *path)
             }
             if (c == '^') {
                 // The name starts again; the event stays the same.
-                namelen = 0;
-                markname(p);
-                p++;
+                startname();
                 continue;
             }
             if ((eol = textlineend(p)) != 0) {
-                // A line end inside a name continues the name. The line of
-                // its '^' may be gone from the block when the name ends.
+                // A line end inside a name continues the name, and ends the
+                // line of its '^' (see nameplace).
                 if (nameplace.line == line)
-                    nameplace.column = nameplace.offset - linestart(p, line) + 1;
+                    nameplace.linestart = textlinestart(&in, p);
                 p += eol;
                 line++;
                 continue;
@@ -365,29 +281,22 @@ int loadfile(const char *path)
             if (c == '^') {
                 // The next pair belongs to the same event.
                 store();
-                namelen = 0;
-                markname(p);
-                st = state::name;
-                p++;
+                startname();
                 continue;
             }
             if (c == '%') {
                 // The same name again; the value starts again.
-                fieldname[namelen] = '\0';
                 value = 0;
                 p++;
                 continue;
             }
             if (p != end) {
                 char byte = static_cast<char>(c);
-                return fail(diagnostic::badvalue, here(p), &byte, 1);
+                place at = here();
+                return fail(diagnostic::badvalue, &at, &byte, 1);
             }
             break;
         }
-        // The block is done: where its last line began is kept for the
-        // next.
-        if (line != blockline.line)
-            blockline = {line, linestart(end, line)};
         int more = textfill(&in);
         p = in.next;
         end = in.end;
@@ -396,7 +305,7 @@ int loadfile(const char *path)
     }
 
     if (in.failed)
-        return fail(diagnostic::notread, place{path, 0, 0});
+        return fail(diagnostic::notread, nullptr, path, strlen(path));
     // At the end of the input a value is complete; a name without one is
     // dropped.
     if (st == state::value)

@@ -50,25 +50,23 @@ int nextbyte(textbytes *in, uint64_t *line, uint64_t *column, uint64_t *offset)
 
 enum class state { between, name, value };
 
-// The line that the byte at offset spot lies in, as a diagnostic shows it
-// (see excerpt), when the reader stands at offset at, worked out from the
-// whole input (its first end bytes: up to the first 0x1A). Only the
-// texthistory bytes before at count as held; the line shows the bytes
-// within excerptreach of the spot, from its start to its end where those
-// lie within reach.
-bool plainline(const unsigned char *data, size_t end, uint64_t spot, uint64_t at, excerpt *ex)
+// The line that began at offset first and holds the byte at offset spot,
+// as a diagnostic shows it (see excerpt), when the reader stands at offset
+// at, worked out from the whole input (its first end bytes: up to the
+// first 0x1A). Only the texthistory bytes before at count as held; the
+// line shows the bytes within excerptreach of the spot, from its start to
+// its end where those lie within reach.
+bool plainline(const unsigned char *data, size_t end, uint64_t first, uint64_t spot, uint64_t at,
+               excerpt *ex)
 {
     if (at > texthistory && spot < at - texthistory)
         return false;
-    uint64_t from = 0;
-    if (spot > excerptreach)
+    uint64_t from = first;
+    if (spot > excerptreach && from < spot - excerptreach)
         from = spot - excerptreach;
     if (at > texthistory && from < at - texthistory)
         from = at - texthistory;
-    uint64_t first = spot;
-    while (first > from && data[first - 1] != '\n')
-        first--;
-    ex->cutbefore = first == from && from > 0;
+    ex->cutbefore = from > first;
     uint64_t last = spot;
     while (last < end && last < spot + excerptreach && data[last] != '\n')
         last++;
@@ -80,9 +78,9 @@ bool plainline(const unsigned char *data, size_t end, uint64_t spot, uint64_t at
         bool crlf = data[last] == '\r' && last + 1 < end && data[last + 1] == '\n';
         ex->cutafter = !crlf;
     }
-    ex->bytes = reinterpret_cast<const char *>(data + first);
-    ex->n = static_cast<size_t>(last - first);
-    ex->spot = static_cast<size_t>(spot - first);
+    ex->bytes = data + from;
+    ex->n = static_cast<size_t>(last - from);
+    ex->spot = static_cast<size_t>(spot - from);
     return true;
 }
 
@@ -91,30 +89,37 @@ bool plainline(const unsigned char *data, size_t end, uint64_t spot, uint64_t at
 int refload(const unsigned char *data, size_t size, const char *path)
 {
     initevents();
-    reportforget();
+    reportstart();
     size_t end = 0;
     while (end < size && data[end] != 0x1a)
         end++;
     textbytes in = {data, size, 0, 1, 1};
     excerpt shown;
-    // The place, with the line there on a screen, of a diagnostic whose
-    // spot is at offset spot, when the reader stands at offset at.
-    auto withline = [&](place p, uint64_t spot, uint64_t at) {
-        p.shown = placesshown() && plainline(data, end, spot, at, &shown) ? &shown : nullptr;
-        return p;
+    // The place of the byte at offset spot, which is in column column of
+    // line line, when the reader stands at offset at; with the line there.
+    auto placeat = [&](uint64_t line, uint64_t column, uint64_t spot, uint64_t at) {
+        uint64_t first = spot - (column - 1);
+        bool held = plainline(data, end, first, spot, at, &shown);
+        return place{path, line, first, spot, nullptr, 0, held ? &shown : nullptr};
     };
     char fieldname[maxfieldname + 1] = "";
     int namelen = 0;
     uint32_t value = 0;
     state st = state::between;
     // Where the current name began: its '^', or a '%' that opens a line.
-    place nameat = {path, 1, 1};
-    uint64_t namespot = 0;
+    uint64_t nameline = 1, namecolumn = 1, namespot = 0;
     for (;;) {
-        place here = {path, 0, 0};
-        uint64_t at;
-        int c = nextbyte(&in, &here.line, &here.column, &at);
-        place fault = withline(here, at, at);
+        uint64_t line, column, at;
+        int c = nextbyte(&in, &line, &column, &at);
+        // The place of a fault here, and of the current name, when the
+        // reader stands here.
+        auto fault = [&] { return placeat(line, column, at, at); };
+        auto nameat = [&] { return placeat(nameline, namecolumn, namespot, at); };
+        auto markname = [&] {
+            nameline = line;
+            namecolumn = column;
+            namespot = at;
+        };
         switch (st) {
         case state::between:
             if (c == endofinput) {
@@ -123,22 +128,22 @@ int refload(const unsigned char *data, size_t size, const char *path)
             } else if (c == '\n') {
             } else if (c == '%') {
                 fieldname[namelen] = '\0';
-                nameat = here;
-                namespot = at;
+                markname();
                 value = 0;
                 st = state::value;
             } else if (c == '^') {
                 if (eventcount >= maxevents) {
-                    report(diagnostic::toomanyevents, &fault);
+                    place f = fault();
+                    report(diagnostic::toomanyevents, &f);
                     return 0;
                 }
                 eventcount++;
                 namelen = 0;
-                nameat = here;
-                namespot = at;
+                markname();
                 st = state::name;
             } else {
-                report(diagnostic::badlinestart, &fault);
+                place f = fault();
+                report(diagnostic::badlinestart, &f);
                 return 0;
             }
             break;
@@ -154,8 +159,7 @@ int refload(const unsigned char *data, size_t size, const char *path)
                 st = state::value;
             } else if (c == '^') {
                 namelen = 0;
-                nameat = here;
-                namespot = at;
+                markname();
             } else if (namelen < maxfieldname) {
                 fieldname[namelen++] = static_cast<char>(c);
             }
@@ -163,29 +167,26 @@ int refload(const unsigned char *data, size_t size, const char *path)
 
         case state::value:
             if (c == endofinput) {
-                setfield(eventcount, fieldname, static_cast<int32_t>(value),
-                         withline(nameat, namespot, at));
+                setfield(eventcount, fieldname, static_cast<int32_t>(value), nameat());
                 calcpos();
                 return 1;
             } else if (c == '\n') {
-                setfield(eventcount, fieldname, static_cast<int32_t>(value),
-                         withline(nameat, namespot, at));
+                setfield(eventcount, fieldname, static_cast<int32_t>(value), nameat());
                 st = state::between;
             } else if (c == '%') {
                 fieldname[namelen] = '\0';
                 value = 0;
             } else if (c == '^') {
-                setfield(eventcount, fieldname, static_cast<int32_t>(value),
-                         withline(nameat, namespot, at));
+                setfield(eventcount, fieldname, static_cast<int32_t>(value), nameat());
                 namelen = 0;
-                nameat = here;
-                namespot = at;
+                markname();
                 st = state::name;
             } else if (c >= '0' && c <= '9') {
                 value = value * 10 + static_cast<uint32_t>(c - '0');
             } else {
                 char byte = static_cast<char>(c);
-                report(diagnostic::badvalue, &fault, &byte, 1);
+                place f = fault();
+                report(diagnostic::badvalue, &f, &byte, 1);
                 return 0;
             }
             break;

@@ -7,6 +7,27 @@
 // Ctrl-Z: where a text file ends, whatever follows it.
 constexpr unsigned char endoftext = 0x1A;
 
+// The last LF in [from, to), or nullptr. Eight bytes at a time, so that a
+// line as long as a block costs little to look along.
+static const unsigned char *lastlf(const unsigned char *from, const unsigned char *to)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    while (to - from >= 8) {
+        uint64_t word;
+        memcpy(&word, to - 8, sizeof word);
+        word ^= '\n' * ones;
+        // Whether any of the eight bytes is now zero, that is, was an LF.
+        if (((word - ones) & ~word & 0x80 * ones) != 0)
+            break;
+        to -= 8;
+    }
+    while (to > from) {
+        if (*--to == '\n')
+            return to;
+    }
+    return nullptr;
+}
+
 int textopen(textin *in, const char *path)
 {
     in->fd = rawopen(path);
@@ -18,6 +39,9 @@ int textopen(textin *in, const char *path)
     // An empty block to begin with, padded like any other.
     in->held = in->next = in->end = in->buf + texthistory + 1;
     memset(in->end, 0, textpad);
+    in->blockline = 0;
+    in->scanned = in->next;
+    in->linefound = 0;
     return in->fd >= 0;
 }
 
@@ -52,6 +76,10 @@ static int readon(textin *in, unsigned char **stop, unsigned char *limit)
 int textfill(textin *in)
 {
     unsigned char *data = in->buf + texthistory + 1;
+    // Where the line that runs into the next block began, while the block
+    // that holds its last LF, if any, is still here.
+    if (const unsigned char *lf = lastlf(in->next, in->end))
+        in->blockline = textoffset(in, lf + 1);
     // The last bytes held, kept aside while the read overwrites them.
     size_t keep = static_cast<size_t>(in->end - in->held);
     if (keep > texthistory)
@@ -89,6 +117,8 @@ int textfill(textin *in)
     in->next = start;
     in->end = stop;
     in->offset = offset;
+    in->scanned = start;
+    in->linefound = in->blockline;
     return stop > start;
 }
 
@@ -108,6 +138,18 @@ size_t textpeek(textin *in, size_t n)
     }
     in->nahead = static_cast<size_t>(stop - in->ahead);
     return in->nahead < n ? in->nahead : n;
+}
+
+uint64_t textlinestart(textin *in, const unsigned char *p)
+{
+    if (p < in->scanned) {
+        in->scanned = in->next;
+        in->linefound = in->blockline;
+    }
+    if (const unsigned char *lf = lastlf(in->scanned, p))
+        in->linefound = textoffset(in, lf + 1);
+    in->scanned = p;
+    return in->linefound;
 }
 
 void textclose(textin *in)

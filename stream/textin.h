@@ -10,7 +10,9 @@
 // zero byte, and may read up to textpad bytes beyond where it stops.
 // Before the block, the last texthistory bytes of the input read before
 // it stay in the buffer (all of them, near the start of the file), so
-// that a diagnostic can show the line it points into.
+// that a diagnostic can show the line it points into; and where the line
+// that holds the block's first byte began is kept, so that a line's start
+// can be told however long ago it was read (textlinestart).
 #ifndef QOBLIST_STREAM_TEXTIN_H
 #define QOBLIST_STREAM_TEXTIN_H
 
@@ -39,7 +41,13 @@ struct textin {
     unsigned char *held;       // the first byte still held, before next
     unsigned char *next, *end; // the current block
     uint64_t offset;           // where next lies in the file
-    size_t nahead;             // bytes read past the block, in ahead
+    uint64_t blockline;        // where the line that holds *next began
+    // textlinestart's last answer: the line that holds the byte at
+    // scanned began at linefound. Looking on from there, it never looks at
+    // a byte twice.
+    const unsigned char *scanned;
+    uint64_t linefound;
+    size_t nahead; // bytes read past the block, in ahead
     unsigned char ahead[textaheadsize];
     // The held bytes, kept here while the next block is read over them.
     unsigned char history[texthistory];
@@ -70,6 +78,12 @@ inline const unsigned char *textbyte(const textin *in, uint64_t offset)
 }
 
 void textclose(textin *in);
+
+// Where the line that holds the byte at p (in the current block, or its
+// end) began, as an offset in the file: past the last LF before p. Asked
+// again further on in the same block, it looks only at the bytes in
+// between.
+uint64_t textlinestart(textin *in, const unsigned char *p);
 
 // Where the byte at p, in the current block, lies in the file.
 inline uint64_t textoffset(const textin *in, const unsigned char *p)

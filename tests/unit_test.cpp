@@ -11,8 +11,10 @@
 #include "screen/screen.h"
 #include "stream/rawio.h"
 #include "stream/rawwriteall.h"
+#include "stream/textin.h"
 #include "stream/textint.h"
 #include "stream/textout.h"
+#include "tests/capture.h"
 #include "tests/testtext.h"
 
 #include <gtest/gtest.h>
@@ -28,41 +30,7 @@
 namespace
 {
 
-// Points a text stream at a temporary file for the life of the object, as
-// it stands before its first write, and hands back what was written.
-struct capture {
-    textout *out;
-    int saved;
-    FILE *file;
-
-    explicit capture(textout *o, screen sc = fileorpipe) : out(o), saved(o->fd), file(tmpfile())
-    {
-        textreset(out, fileno(file));
-        screenforget();
-        screenset(out, sc);
-    }
-    ~capture()
-    {
-        textreset(out, saved);
-        screenforget();
-        fclose(file);
-    }
-    std::string text()
-    {
-        textflush(out);
-        std::string bytes;
-        char buf[4096];
-        ssize_t n;
-        off_t at = 0;
-        while ((n = pread(fileno(file), buf, sizeof buf, at)) > 0) {
-            bytes.append(buf, static_cast<size_t>(n));
-            at += n;
-        }
-        return bytes;
-    }
-};
-
-const place nowhere = {"f.qob", 0, 0};
+const place nowhere = {"f.qob", 1, 0, 0, nullptr, 0, nullptr};
 
 TEST(setfield, matcheswholekeysonly)
 {
@@ -169,7 +137,7 @@ TEST(messages, formsagree)
 // the pieces escaped.
 TEST(report, everydiagnostic)
 {
-    const place at = {"d\\r/f.qob", 12, 345};
+    const place at = {"d\\r/f.qob", 12, 1000, 1344, nullptr, 0, nullptr};
     const std::string where = "d\\x5cr/f.qob:12:345: ";
     struct {
         diagnostic d;
@@ -231,8 +199,9 @@ TEST(report, everydiagnostic)
         SCOPED_TRACE(c.text);
         bool onerr = c.d == diagnostic::stdoutfailed;
         bool ofpath = c.d == diagnostic::notopened || c.d == diagnostic::notread;
-        const place *where_ = onerr || c.d == diagnostic::usage ? nullptr : &at;
+        const place *where_ = onerr || c.d == diagnostic::usage || ofpath ? nullptr : &at;
         const std::string raw = ofpath ? at.path : c.piece;
+        const std::string piece = ofpath ? raw : c.piece;
         const std::string placed = ofpath ? "" : where;
         struct {
             screen sc;
@@ -246,7 +215,7 @@ TEST(report, everydiagnostic)
         for (const auto &f : forms) {
             SCOPED_TRACE(static_cast<int>(f.sc.set));
             capture out(onerr ? &textstderr : &textstdout, f.sc);
-            report(c.d, where_, c.piece.data(), c.piece.size());
+            report(c.d, where_, piece.data(), piece.size());
             EXPECT_EQ(out.text(), crlf(f.expected));
         }
     }
@@ -263,7 +232,7 @@ TEST(report, longpieces)
         onutf8 += "あ\\x1b";
         oneuc += "\\xe3\\x81\\x82\\x1b";
     }
-    const place at = {path.c_str(), 1, 2};
+    const place at = {path.c_str(), 1, 0, 1, nullptr, 0, nullptr};
     for (auto [sc, shown] :
          {std::pair{fileorpipe, name}, std::pair{terminal(charset::utf8), onutf8},
           std::pair{terminal(charset::eucjp), oneuc}}) {
@@ -708,6 +677,30 @@ TEST(textput, lineendatbufferend)
             EXPECT_EQ(out.text(), text + "\r\nb");
         }
     }
+}
+
+// Where a line began, asked at any byte of a block, in any order: past the
+// last LF before it, or where the line that runs into the block began.
+TEST(textlinestart, anywhereinablock)
+{
+    static textin in;
+    char path[] = "/tmp/qoblist-linestart-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    // Lines at 0, 5, 8 (an empty one) and 9; then one of twenty bytes.
+    const std::string file = "^I%1\nab\n\n" + std::string(20, 'x') + "\nz";
+    ASSERT_EQ(write(fd, file.data(), file.size()), static_cast<ssize_t>(file.size()));
+    close(fd);
+    ASSERT_EQ(textopen(&in, path), 1);
+    ASSERT_EQ(textfill(&in), 1);
+    const struct {
+        size_t at;
+        uint64_t start;
+    } asked[] = {{0, 0}, {3, 0}, {6, 5}, {28, 9}, {8, 8}, {4, 0}, {30, 30}, {9, 9}, {29, 9}};
+    for (const auto &a : asked)
+        EXPECT_EQ(textlinestart(&in, in.next + a.at), a.start) << "at " << a.at;
+    textclose(&in);
+    remove(path);
 }
 
 TEST(textflush, reportsanyearlierfailure)

@@ -1,0 +1,197 @@
+// The line under a diagnostic: which bytes of the line are cut from the
+// stream, and how they are laid out in 80 columns.
+#include "diagnostics/excerpt.h"
+#include "stream/textin.h"
+#include "tests/capture.h"
+#include "tests/testtext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+std::string repeat(const std::string &s, size_t n)
+{
+    std::string out;
+    for (size_t i = 0; i < n; i++)
+        out += s;
+    return out;
+}
+
+// The two lines of an excerpt as a screen must show them: the line number
+// in a gutter of at least five columns, the line, a caret caret columns in.
+std::string lines(uint64_t line, const std::string &shown, size_t caret)
+{
+    std::string number = std::to_string(line);
+    std::string gutter(number.size() > 5 ? number.size() : 5, ' ');
+    return crlf(gutter.substr(number.size()) + number + " | " + shown + "\n" + gutter + " | " +
+                std::string(caret, ' ') + "^\n");
+}
+
+// The columns of a line the table shows: one for each byte of ASCII, two
+// for あ, none for a combining acute.
+size_t columns(const std::string &shown)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < shown.size(); i++) {
+        if (shown.compare(i, 3, "あ") == 0) {
+            n += 2;
+            i += 2;
+        } else if (shown.compare(i, 2, "\xcc\x81") == 0) {
+            i += 1;
+        } else {
+            n++;
+        }
+    }
+    return n;
+}
+
+TEST(excerpt, layout)
+{
+    const std::string a = "a", b = "b", c = "c";
+    struct {
+        const char *what;
+        std::string bytes;
+        size_t spot;
+        bool cutbefore, cutafter;
+        screen sc;
+        uint64_t line;
+        std::string shown;
+        size_t caret;
+    } cases[] = {
+        {"no cut", "^I%2x", 4, false, false, terminal(charset::utf8), 3, "^I%2x", 4},
+        {"the spot at column 1", "x^I%1", 0, false, false, terminal(charset::utf8), 3, "x^I%1", 0},
+        {"the spot at the line's end", "^K%12x", 5, false, false, terminal(charset::utf8), 3,
+         "^K%12x", 5},
+        {"a blank at the spot", "^I%1 ^K%2", 4, false, false, terminal(charset::utf8), 3,
+         "^I%1\\x20^K%2", 4},
+        {"an escaped byte at the spot", "^I%1\x1b", 4, false, false, terminal(charset::ascii), 3,
+         "^I%1\\x1b", 4},
+        // 80 columns less the gutter and " | " leave 72 for the line.
+        {"a line that fills the room", repeat(a, 71) + "x", 71, false, false,
+         terminal(charset::utf8), 3, repeat(a, 71) + "x", 71},
+        {"a column more", repeat(a, 72) + "x", 72, false, false, terminal(charset::utf8), 3,
+         "..." + repeat(a, 68) + "x", 71},
+        {"cut after", "x" + repeat(b, 99), 0, false, false, terminal(charset::utf8), 3,
+         "x" + repeat(b, 68) + "...", 0},
+        {"cut on both sides", repeat(a, 100) + "x" + repeat(b, 99), 100, false, false,
+         terminal(charset::utf8), 3, "..." + repeat(a, 33) + "x" + repeat(b, 32) + "...", 36},
+        // Six digits take a column of the gutter: 71 columns, which do not
+        // halve.
+        {"six-digit line numbers", repeat(a, 100) + "x" + repeat(b, 99), 100, false, false,
+         terminal(charset::utf8), 123456, "..." + repeat(a, 32) + "x" + repeat(b, 32) + "...", 35},
+        // A side that needs exactly half the room keeps all it has.
+        {"a right side of half the room", repeat(a, 100) + "x" + repeat(b, 35), 100, false, false,
+         terminal(charset::utf8), 3, "..." + repeat(a, 33) + "x" + repeat(b, 35), 36},
+        {"a left side of half the room", repeat(a, 36) + "x" + repeat(b, 99), 36, false, false,
+         terminal(charset::utf8), 3, repeat(a, 36) + "x" + repeat(b, 32) + "...", 36},
+        // The reader's own cuts show, however much of what it holds the
+        // room keeps, and their "..." count in what a side needs.
+        {"the reader's cut before, all it holds kept", repeat(a, 10) + "x" + repeat(b, 99), 10,
+         true, false, terminal(charset::utf8), 3,
+         "..." + repeat(a, 10) + "x" + repeat(b, 55) + "...", 13},
+        {"the reader's cut after, all it holds kept", repeat(a, 99) + "x" + repeat(b, 9), 99, false,
+         true, terminal(charset::utf8), 3, "..." + repeat(a, 56) + "x" + repeat(b, 9) + "...", 59},
+        {"the reader's cut before needs its dots", repeat(a, 34) + "x" + repeat(b, 99), 34, true,
+         false, terminal(charset::utf8), 3, "..." + repeat(a, 33) + "x" + repeat(b, 32) + "...",
+         36},
+        {"the reader's cut after needs its dots", repeat(a, 99) + "x" + repeat(b, 33), 99, false,
+         true, terminal(charset::utf8), 3, "..." + repeat(a, 33) + "x" + repeat(b, 32) + "...", 36},
+        // A character that does not fit whole is left out.
+        {"an escaped byte at the left edge",
+         repeat(b, 50) + "\t" + repeat(a, 31) + "x" + repeat(c, 100), 82, false, false,
+         terminal(charset::utf8), 3, "..." + repeat(a, 31) + "x" + repeat(c, 32) + "...", 34},
+        {"an escaped byte at the right edge",
+         repeat(a, 100) + "x" + repeat(c, 31) + "\x1b" + repeat(c, 50), 100, false, false,
+         terminal(charset::utf8), 3, "..." + repeat(a, 33) + "x" + repeat(c, 31) + "...", 36},
+        {"a wide character at the left edge",
+         repeat(a, 50) + "あ" + repeat(a, 32) + "x" + repeat(c, 100), 85, false, false,
+         terminal(charset::utf8), 3, "..." + repeat(a, 32) + "x" + repeat(c, 32) + "...", 35},
+        {"a wide character at the right edge",
+         repeat(a, 100) + "x" + repeat(c, 31) + "あ" + repeat(c, 50), 100, false, false,
+         terminal(charset::utf8), 3, "..." + repeat(a, 33) + "x" + repeat(c, 31) + "...", 36},
+        {"wide characters and a combining mark before the spot", "^あe\xcc\x81%1x", 9, false, false,
+         terminal(charset::utf8), 3, "^あe\xcc\x81%1x", 6},
+        // The spot begins a character: a lead byte before it stands alone.
+        {"a Shift_JIS lead byte before the spot", "A\x83^X%1", 2, false, false,
+         terminal(charset::sjis), 3, "A\\x83^X%1", 5},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        capture out(&textstdout, row.sc);
+        excerpt ex = {reinterpret_cast<const unsigned char *>(row.bytes.data()), row.bytes.size(),
+                      row.spot, row.cutbefore, row.cutafter};
+        putexcerpt(&textstdout, row.sc, row.line, ex);
+        EXPECT_EQ(out.text(), lines(row.line, row.shown, row.caret));
+        size_t gutter = std::to_string(row.line).size();
+        EXPECT_LE((gutter > 5 ? gutter : 5) + 3 + columns(row.shown), 80u);
+    }
+}
+
+// The bytes of a line cut from a stream: at most 256 either side of the
+// spot, and of those only the ones among the 4,096 before where the reader
+// stands; a CR LF just past the reach ends the line rather than cutting
+// it.
+TEST(excerpt, cut)
+{
+    const std::string a = "a";
+    struct {
+        const char *what;
+        std::string file;
+        uint64_t reached, linestart, spot;
+        bool held;
+        std::string bytes; // shown, from the line's start or the cut
+        size_t spotat;
+        bool cutbefore, cutafter;
+    } cases[] = {
+        {"a CR LF just past the reach", "x" + repeat(a, 255) + "\r\nmore", 0, 0, 0, true,
+         "x" + repeat(a, 255), 0, false, false},
+        {"an LF just past the reach", "x" + repeat(a, 255) + "\nmore", 0, 0, 0, true,
+         "x" + repeat(a, 255), 0, false, false},
+        {"a byte more", "x" + repeat(a, 256) + "\n", 0, 0, 0, true, "x" + repeat(a, 255), 0, false,
+         true},
+        {"a lone CR just past the reach", "x" + repeat(a, 255) + "\rb\n", 0, 0, 0, true,
+         "x" + repeat(a, 255), 0, false, true},
+        {"the input's end just past the reach", "x" + repeat(a, 255), 0, 0, 0, true,
+         "x" + repeat(a, 255), 0, false, false},
+        {"the reach before the spot", repeat(a, 300) + "x\n", 300, 0, 300, true,
+         repeat(a, 256) + "x", 256, true, false},
+        {"a line that starts at the reach", repeat(a, 256) + "x\n", 256, 0, 256, true,
+         repeat(a, 256) + "x", 256, false, false},
+        {"a line that starts within it", "^I%1\n" + repeat(a, 10) + "x\n", 15, 5, 15, true,
+         repeat(a, 10) + "x", 10, false, false},
+        {"the first byte held", repeat(a, 5000), 4500, 0, 404, true, repeat(a, 256), 0, true, true},
+        {"a byte before it", repeat(a, 5000), 4500, 0, 403, false, "", 0, false, false},
+        {"the bytes held bound the reach", repeat(a, 450) + "x" + repeat(a, 4549), 4500, 0, 450,
+         true, repeat(a, 46) + "x" + repeat(a, 255), 46, true, true},
+    };
+    static textin in;
+    char path[] = "/tmp/qoblist-excerpt-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FILE *f = fopen(path, "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(fwrite(c.file.data(), 1, c.file.size(), f), c.file.size());
+        ASSERT_EQ(fclose(f), 0);
+        ASSERT_EQ(textopen(&in, path), 1);
+        ASSERT_EQ(textfill(&in), 1);
+        excerpt ex = {};
+        ASSERT_EQ(cutexcerpt(&in, c.reached, c.linestart, c.spot, &ex), c.held);
+        if (c.held) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char *>(ex.bytes), ex.n), c.bytes);
+            EXPECT_EQ(ex.spot, c.spotat);
+            EXPECT_EQ(ex.cutbefore, c.cutbefore);
+            EXPECT_EQ(ex.cutafter, c.cutafter);
+        }
+        textclose(&in);
+    }
+    remove(path);
+}
+
+} // namespace
