@@ -1,6 +1,5 @@
 #include "diagnostic.h"
 
-#include "../charset/escape.h"
 #include "../screen/screen.h"
 #include "../stream/textint.h"
 #include "../stream/textout.h"
@@ -14,101 +13,140 @@ static struct {
     place first;
 } undefinednames;
 
-// One of the program's texts, in the form the screen's set reads: a file
-// or a pipe, and a Shift_JIS terminal, get Shift_JIS; an EUC-JP terminal
-// EUC-JP; a UTF-8 terminal and a console UTF-8. A terminal of any other
-// set gets English in ASCII: such a set holds no Japanese, and an 8-bit
-// terminal would take the bytes 0x80 to 0x9F of UTF-8 for commands.
-static void say(textout *out, screen sc, message m)
+// What a text puts where its pieces stand.
+struct piece {
+    enum {
+        name,    // bytes from the file
+        spot,    // the offending byte: shown as it is at the spot
+        path,    // a path from the command line
+        decimal, // a number
+    } kind;
+    const char *bytes;
+    size_t n;
+    uint64_t number;
+};
+
+static void putpiece(textout *out, screen sc, const piece &p)
+{
+    switch (p.kind) {
+    case piece::name:
+        showbytes(out, sc, p.bytes, p.n);
+        break;
+    case piece::spot:
+        showspot(out, sc, p.bytes, p.n);
+        break;
+    case piece::path:
+        showpath(out, sc, p.bytes);
+        break;
+    case piece::decimal: {
+        char digits[textnumberroom];
+        textput(out, digits, static_cast<size_t>(textnumber(digits, p.number) - digits));
+        break;
+    }
+    }
+}
+
+// One of the program's texts, in the form the screen's set reads, with its
+// pieces put in, and the line ended: a file or a pipe, and a Shift_JIS
+// terminal, get Shift_JIS; an EUC-JP terminal EUC-JP; a UTF-8 terminal and
+// a console UTF-8. A terminal of any other set gets English in ASCII: such
+// a set holds no Japanese, and an 8-bit terminal would take the bytes 0x80
+// to 0x9F of UTF-8 for commands.
+static void say(textout *out, screen sc, message m, const piece *pieces = nullptr)
 {
     const messagetext &text = messages[static_cast<int>(m)];
     const char *s = sc.set == charset::sjis    ? text.sjis
                     : sc.set == charset::eucjp ? text.eucjp
                     : sc.set == charset::utf8  ? text.utf8
                                                : text.english;
-    textput(out, s, strlen(s));
+    for (;;) {
+        const char *run = s;
+        while (static_cast<unsigned char>(*s) >= messagepieces)
+            s++;
+        textput(out, run, static_cast<size_t>(s - run));
+        if (*s == '\0')
+            break;
+        putpiece(out, sc, pieces[*s - 1]);
+        s++;
+    }
+    textput(out, "\n", 1);
 }
 
 // On a screen, where the diagnostic points: "PATH:LINE:COLUMN: ", so that
 // editors and terminals can take the person there. Pipes and files get the
 // fixed texts alone.
-static void putplace(textout *out, screen sc, const place *at)
+static void putplace(textout *out, screen sc, const place &at)
 {
-    if (!isscreen(sc) || at == nullptr)
+    if (!isscreen(sc))
         return;
-    showpath(out, sc, at->path);
+    showpath(out, sc, at.path);
     char numbers[2 * textnumberroom + 4];
     char *o = numbers;
     *o++ = ':';
-    o = textnumber(o, at->line);
+    o = textnumber(o, at.line);
     *o++ = ':';
-    o = textnumber(o, at->spot - at->linestart + 1);
+    o = textnumber(o, at.spot - at.linestart + 1);
     *o++ = ':';
     *o++ = ' ';
     textput(out, numbers, static_cast<size_t>(o - numbers));
 }
 
 // The line under a diagnostic that has a place, on a screen.
-static void putshown(textout *out, screen sc, const place *at)
+static void putshown(textout *out, screen sc, const place &at)
 {
-    if (!isscreen(sc) || at == nullptr)
+    if (!isscreen(sc))
         return;
     excerpt ex;
-    if (at->cut != nullptr)
-        putexcerpt(out, sc, at->line, *at->cut);
-    else if (at->in != nullptr && cutexcerpt(at->in, at->reached, at->linestart, at->spot, &ex))
-        putexcerpt(out, sc, at->line, ex);
+    if (at.cut != nullptr)
+        putexcerpt(out, sc, at.line, *at.cut);
+    else if (at.in != nullptr && cutexcerpt(at.in, at.reached, at.linestart, at.spot, &ex))
+        putexcerpt(out, sc, at.line, ex);
 }
 
-void report(diagnostic d, const place *at, const char *piece, size_t n)
+void report(diagnostic d, const place *at, const char *bytes, size_t n)
 {
     textout *out = d == diagnostic::stdoutfailed ? &textstderr : &textstdout;
     screen sc = screenof(out);
     switch (d) {
-    case diagnostic::undefinedfield:
+    case diagnostic::undefinedfield: {
         if (undefinednames.count++ == 0) {
             undefinednames.first = *at;
             undefinednames.first.in = nullptr;
             undefinednames.first.cut = nullptr;
         }
-        putplace(out, sc, at);
-        say(out, sc, message::undefinedhead);
-        showbytes(out, sc, piece, n);
-        say(out, sc, message::undefinedtail);
-        putshown(out, sc, at);
+        putplace(out, sc, *at);
+        piece name = {piece::name, bytes, n, 0};
+        say(out, sc, message::undefined, &name);
+        putshown(out, sc, *at);
         break;
+    }
     case diagnostic::toomanyevents:
-        putplace(out, sc, at);
+        putplace(out, sc, *at);
         say(out, sc, message::toomanyevents);
-        putshown(out, sc, at);
+        putshown(out, sc, *at);
         break;
     case diagnostic::badlinestart:
-        putplace(out, sc, at);
+        putplace(out, sc, *at);
         say(out, sc, message::badformat);
         say(out, sc, message::badlinestart);
-        putshown(out, sc, at);
+        putshown(out, sc, *at);
         break;
-    case diagnostic::badvalue:
+    case diagnostic::badvalue: {
         // An empty line first; the place goes on the line with the text.
         textput(out, "\n", 1);
-        putplace(out, sc, at);
-        say(out, sc, message::badvaluehead);
-        // A blank would stand unseen between the blanks around it: on a
-        // screen it is escaped too, so that the offending byte shows.
-        if (n == 1 && piece[0] == ' ')
-            showescaped(out, sc, ' ');
-        else
-            showbytes(out, sc, piece, n);
-        say(out, sc, message::badvaluetail);
+        putplace(out, sc, *at);
+        piece byte = {piece::spot, bytes, n, 0};
+        say(out, sc, message::badvalue, &byte);
         say(out, sc, message::digitsonly);
-        putshown(out, sc, at);
+        putshown(out, sc, *at);
         break;
+    }
     case diagnostic::notopened:
-    case diagnostic::notread:
-        say(out, sc, d == diagnostic::notopened ? message::notopenedhead : message::notreadhead);
-        showpath(out, sc, piece);
-        say(out, sc, d == diagnostic::notopened ? message::notopenedtail : message::notreadtail);
+    case diagnostic::notread: {
+        piece path = {piece::path, bytes, n, 0};
+        say(out, sc, d == diagnostic::notopened ? message::notopened : message::notread, &path);
         break;
+    }
     case diagnostic::usage:
         say(out, sc, message::usage);
         break;
@@ -125,12 +163,9 @@ void reportsummary()
     screen sc = screenof(&textstdout);
     if (!isscreen(sc))
         return;
-    putplace(&textstdout, sc, &undefinednames.first);
-    say(&textstdout, sc, message::summaryhead);
-    char number[textnumberroom];
-    textput(&textstdout, number,
-            static_cast<size_t>(textnumber(number, undefinednames.count) - number));
-    say(&textstdout, sc, message::summarytail);
+    putplace(&textstdout, sc, undefinednames.first);
+    piece count = {piece::decimal, nullptr, 0, undefinednames.count};
+    say(&textstdout, sc, message::summary, &count);
 }
 
 void reportstart()

@@ -74,14 +74,11 @@ void putexcerpt(textout *out, screen sc, uint64_t line, const excerpt &ex)
             spotunit = units;
         shownat[units] = made;
         size_t took, k;
-        if (i == ex.spot && ex.bytes[i] == ' ') {
-            took = 1;
-            k = escapeeach(ex.bytes + i, 1, shown + made);
-            width[units] = static_cast<int>(k);
-        } else {
-            size_t end = i < ex.spot ? ex.spot : ex.n;
-            took = showunit(sc, ex.bytes + i, end - i, shown + made, &k, &width[units]);
-        }
+        if (i == ex.spot)
+            took = showspotunit(sc, ex.bytes + i, ex.n - i, shown + made, &k, &width[units]);
+        else
+            took = showunit(sc, ex.bytes + i, (i < ex.spot ? ex.spot : ex.n) - i, shown + made, &k,
+                            &width[units]);
         made += k;
         i += took;
     }

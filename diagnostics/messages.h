@@ -1,31 +1,30 @@
 // The program's own fixed texts, each held in four forms: Shift_JIS, what
 // pipes and files get (and a Shift_JIS terminal); EUC-JP, for a terminal
 // that reads it; UTF-8, for a UTF-8 terminal and a console; and English,
-// in ASCII, for a terminal whose character set holds no Japanese. A diagnostic
-// that shows a name, a byte or a path is made of these texts with the
-// inserted piece between two of them (see diagnostic.cpp).
+// in ASCII, for a terminal whose character set holds no Japanese. A text
+// that shows a name, a byte, a path or a number holds, where each goes,
+// the byte 1 for its first piece, 2 for its second (see english.txt); no
+// text ends its line.
 #ifndef QOBLIST_DIAGNOSTICS_MESSAGES_H
 #define QOBLIST_DIAGNOSTICS_MESSAGES_H
 
 enum class message {
-    undefinedhead, // before a field name
-    undefinedtail, // after it
+    undefined, // {X}: a field name
     toomanyevents,
     badformat,
     badlinestart,
-    badvaluehead, // before an offending byte
-    badvaluetail, // after it
+    badvalue, // {C}: a byte
     digitsonly,
-    notopenedhead, // before a path
-    notopenedtail, // after it
-    notreadhead, // before a path
-    notreadtail, // after it
+    notopened, // {FILE}: a path
+    notread,   // {FILE}
     usage,
     stdoutfailed,
-    summaryhead, // before the count of undefined names
-    summarytail, // after it
+    summary, // {N}: how many
     count
 };
+
+// The bytes below it stand for pieces.
+constexpr unsigned char messagepieces = 9;
 
 struct messagetext {
     message id;

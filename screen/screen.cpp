@@ -130,13 +130,27 @@ void showpath(textout *out, screen sc, const char *path)
     putoutside(out, sc, bytes, strlen(bytes), pathturn);
 }
 
-void showescaped(textout *out, screen sc, unsigned char b)
+size_t showspotunit(screen sc, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
 {
-    if (!isscreen(sc)) {
-        textput(out, reinterpret_cast<const char *>(&b), 1);
+    if (s[0] == ' ') {
+        *made = escapeeach(s, 1, o);
+        *width = static_cast<int>(*made);
+        return 1;
+    }
+    return showunit(sc, s, n, o, made, width);
+}
+
+void showspot(textout *out, screen sc, const char *s, size_t n)
+{
+    if (!isscreen(sc) || n == 0) {
+        textput(out, s, n);
         return;
     }
-    char escaped[escapedbyte];
-    escapebyte(escaped, b);
-    textput(out, escaped, sizeof escaped);
+    char unit[escaperoom];
+    size_t made;
+    int width;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
+    size_t took = showspotunit(sc, p, n, unit, &made, &width);
+    textput(out, unit, made);
+    showbytes(out, sc, s + took, n - took);
 }

@@ -78,8 +78,14 @@ void showpath(textout *out, screen sc, const char *path);
 // columns they take. Returns the bytes it took.
 size_t showunit(screen sc, const unsigned char *s, size_t n, char *o, size_t *made, int *width);
 
-// Puts the byte b on out escaped on a screen (a blank that would stand
-// unseen among blanks), as it is in a file or a pipe.
-void showescaped(textout *out, screen sc, unsigned char b);
+// The character at a diagnostic's spot, as showunit shows it, but for a
+// blank, which is escaped too: where the caret points, or the message
+// names the byte, a blank would stand unseen among the blanks around it.
+size_t showspotunit(screen sc, const unsigned char *s, size_t n, char *o, size_t *made, int *width);
+
+// Puts the n bytes at s, read from the file at a diagnostic's spot, on out
+// as sc shows them: its first character as showspotunit does, the rest as
+// showbytes. A file or a pipe gets them as they are.
+void showspot(textout *out, screen sc, const char *s, size_t n);
 
 #endif

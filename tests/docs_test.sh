@@ -122,10 +122,10 @@ shown 'iconv -f UTF-16 -t UTF-8 f.qob > g.qob' "$src/README.md"
 iconv -f UTF-16 -t UTF-8 f.qob >g.qob
 qoblist g.qob >/dev/null || problem "the UTF-16 file is rejected after iconv"
 # The English texts the README gives are the program's, from the one file
-# they are written in.
+# they are written in, each piece {NAME} written as NAME.
 while IFS=$'\t' read -r name words; do
-    [[ $name == \#* || -z $name || -z $words ]] && continue
-    [[ $name == *tail ]] && continue
+    [[ $name == \#* || -z $name ]] && continue
+    words=$(sed 's/{\([A-Z]*\)}/\1/g' <<<"$words")
     grep -qF -- "$words" "$src/README.md" || problem "README lacks the English text of $name: $words"
 done <"$src/diagnostics/english.txt"
 exit $failed

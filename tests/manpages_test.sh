@@ -30,16 +30,11 @@ while IFS= read -r english; do
     [[ -n $english ]] || problem "a quoted text with no English: $english"
 done < <(sed -n 's/^\.JD "[^"]*" "\(.*\)"$/\1/p' "$en")
 if [[ -n ${3:-} ]]; then
-    # The English of each message: head, the piece, tail; or alone.
-    declare -A text
+    # Each text, each piece {NAME} written as NAME.
+    want=()
     while IFS=$'\t' read -r name words; do
-        [[ $name == \#* || -z $name ]] || text[$name]=$words
+        [[ $name == \#* || -z $name ]] || want+=("$(sed 's/{\([A-Z]*\)}/\1/g' <<<"$words")")
     done <"$3"
-    want=("${text[undefinedhead]}X${text[undefinedtail]}" "${text[badformat]}"
-        "${text[badlinestart]}" "${text[badvaluehead]}C${text[badvaluetail]}" "${text[digitsonly]}"
-        "${text[toomanyevents]}" "${text[notopenedhead]}FILE${text[notopenedtail]}"
-        "${text[notreadhead]}FILE${text[notreadtail]}" "${text[usage]}" "${text[stdoutfailed]}"
-        "${text[summaryhead]}N${text[summarytail]}")
     got=$(sed -n 's/^\.JD "[^"]*" "\(.*\)"$/\1/p' "$en" | sed 's/\\(dq/"/g; s/\\e/\\/g')
     for w in "${want[@]}"; do
         grep -qxF -- "$w" <<<"$got" || problem "the English page does not give the program's English: $w"

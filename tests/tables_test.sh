@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Each generated table in the tree is what its script makes of its data
-# now: the JIS tables from Python's codecs, the Unicode ones from the
-# Unicode Character Database. Ends with status 77 (ctest: skipped) when
+# now: the JIS tables and the Japanese texts from Python's codecs, the
+# Unicode ones from the Unicode Character Database. Ends with status 77 (ctest: skipped) when
 # python3 or the data is missing.
 #
 # Usage: tables_test.sh SOURCEDIR UCDFOLDER
@@ -33,4 +33,5 @@ check() { # FILE COMMAND...
 }
 check charset/jistables.cpp python3 "$src/charset/jistables.py"
 check charset/unicodetables.cpp python3 "$src/charset/unicodetables.py" "$ucd"
+check diagnostics/japanesetexts.h python3 "$src/diagnostics/japanesetexts.py"
 exit $status
