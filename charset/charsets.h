@@ -26,15 +26,20 @@ size_t sjischar(const unsigned char *s, size_t n);
 // Whether a screen would act on the character cp or hide it rather than
 // show it: a C0 control (TAB and CR included), DEL, a C1 control, a
 // format character (Unicode's category Cf: the bidirectional controls,
-// zero-width characters, the byte order mark, tags, ...), or the line and
-// paragraph separators U+2028 and U+2029, as of the Unicode version
-// unicodetables.cpp was made from.
+// zero-width characters, the byte order mark, tags, ...), any other code
+// point Unicode lets a renderer show as nothing (Default_Ignorable_Code_
+// Point: variation selectors, the combining grapheme joiner, the Hangul
+// fillers, ...), or the line and paragraph separators U+2028 and U+2029,
+// as of the Unicode version unicodetables.cpp was made from.
 bool invisible(uint32_t cp);
 
 // The columns the character cp takes on a UTF-8 terminal: 2 for a wide or
-// full-width character, 0 for a combining mark, 1 for the rest, as the C
-// library's wcwidth gives them in a UTF-8 locale. Invisible characters
-// are never shown as themselves, so their width does not matter.
+// full-width character, 0 for a combining mark, 1 for the rest, by the
+// program's own table of the Unicode version unicodetables.cpp was made
+// from. It agrees with glibc 2.36's wcwidth on every code point that
+// glibc gives a width; a code point unassigned there takes 1 (2 in the
+// blocks kept for wide characters). Invisible characters are never shown
+// as themselves, so their width does not matter.
 int charwidth(uint32_t cp);
 
 // The tables jistables.cpp holds; see there.

@@ -18,7 +18,7 @@
 #include <cstdint>
 
 // Writes the first character of the n bytes at s (n at least 1) as the
-// console shows it at o (room for 2 * escapedbyte bytes), and returns how
+// console shows it at o (room for escaperoom bytes), and returns how
 // many bytes it took; *made is set to the bytes written and *width to the
 // columns they take. A character the code page reads goes out as its
 // UTF-8; every byte of what it cannot read (a lone lead byte, a byte it
@@ -52,26 +52,16 @@ size_t codepagechar(const codepage &cp, const unsigned char *s, size_t n, char *
     return len;
 }
 
-// Writes the n bytes at s as the console shows them into out (room bytes,
-// at least escaperoom), a character at a time as codepagechar does, and
-// returns how many of them it took; *made is set to the bytes written.
-// Stops only between two characters.
+// Writes the n bytes at s as the console shows them, as showunits does
+// with codepagechar.
 template <class codepage>
 size_t showcodepage(const codepage &cp, const unsigned char *s, size_t n, char *out, size_t room,
                     size_t *made)
 {
-    char *o = out;
-    size_t i = 0;
-    // Either form takes at most eight bytes: two bytes escaped, or up to
-    // three bytes of UTF-8 and towtf8's NUL.
-    while (i < n && static_cast<size_t>(out + room - o) >= 2 * escapedbyte) {
-        size_t shown;
-        int width;
-        i += codepagechar(cp, s + i, n - i, o, &shown, &width);
-        o += shown;
-    }
-    *made = static_cast<size_t>(o - out);
-    return i;
+    auto unit = [&cp](const unsigned char *u, size_t left, char *o, size_t *k, int *width) {
+        return codepagechar(cp, u, left, o, k, width);
+    };
+    return showunits(unit, s, n, out, room, made);
 }
 
 #endif

@@ -63,15 +63,9 @@ size_t showchar(charset cs, bool keepbackslash, const unsigned char *s, size_t n
 size_t escapebytes(charset cs, bool keepbackslash, const unsigned char *s, size_t n, char *out,
                    size_t room, size_t *made)
 {
-    char *o = out;
-    size_t i = 0;
-    // Room for the longest character in either form, so that none is cut.
-    while (i < n && static_cast<size_t>(out + room - o) >= escaperoom) {
-        size_t shown;
-        int width;
-        i += showchar(cs, keepbackslash, s + i, n - i, o, &shown, &width);
-        o += shown;
-    }
-    *made = static_cast<size_t>(o - out);
-    return i;
+    auto unit = [cs, keepbackslash](const unsigned char *u, size_t left, char *o, size_t *k,
+                                    int *width) {
+        return showchar(cs, keepbackslash, u, left, o, k, width);
+    };
+    return showunits(unit, s, n, out, room, made);
 }

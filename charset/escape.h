@@ -15,11 +15,11 @@
 #include <cstddef>
 
 // The bytes one input byte can become: "\x1b".
-constexpr size_t escapedbyte = 4;
+constexpr size_t escapedlen = 4;
 
-// The least room escapebytes needs to take a character: the longest one,
-// each of its bytes escaped.
-constexpr size_t escaperoom = 4 * escapedbyte;
+// The most one character takes when shown: the longest, each of its bytes
+// escaped.
+constexpr size_t escaperoom = 4 * escapedlen;
 
 // Writes "\x" and the two hex digits of b at o; returns the end.
 char *escapebyte(char *o, unsigned char b);
@@ -36,15 +36,34 @@ size_t escapeeach(const unsigned char *s, size_t n, char *o);
 size_t showchar(charset cs, bool keepbackslash, const unsigned char *s, size_t n, char *o,
                 size_t *made, int *width);
 
-// Writes the n bytes at s as a screen that reads cs shows them into out,
-// which has room bytes (at least escaperoom), and returns how many of the
-// n bytes it took; *made is set to the bytes written. A well-formed
-// character of cs stays as it is unless it is invisible (see charsets.h);
-// every other byte is escaped: a control, each byte of an invisible
-// character, each byte that is part of no character of cs (any byte above
-// 0x7F for ascii), and a backslash unless keepbackslash (the separator of
-// a Windows path). It stops only between two characters, never inside
-// one, so a caller that takes a long piece in turns sees each whole.
+// Writes the n bytes at s into out, which has room bytes (at least
+// escaperoom), a character at a time as unit(s, n, o, &made, &width)
+// writes one (at most escaperoom bytes, as showchar), and returns how many
+// of the n bytes it took; *made is set to the bytes written. It stops only
+// between two characters, never inside one, so a caller that takes a long
+// piece in turns sees each whole.
+template <class unitwriter>
+size_t showunits(unitwriter unit, const unsigned char *s, size_t n, char *out, size_t room,
+                 size_t *made)
+{
+    char *o = out;
+    size_t i = 0;
+    while (i < n && static_cast<size_t>(out + room - o) >= escaperoom) {
+        size_t k;
+        int width;
+        i += unit(s + i, n - i, o, &k, &width);
+        o += k;
+    }
+    *made = static_cast<size_t>(o - out);
+    return i;
+}
+
+// Writes the n bytes at s as a screen that reads cs shows them, as
+// showunits does with showchar: a well-formed character of cs stays as it
+// is unless it is invisible (see charsets.h); every other byte is
+// escaped: a control, each byte of an invisible character, each byte that
+// is part of no character of cs (any byte above 0x7F for ascii), and a
+// backslash unless keepbackslash (the separator of a Windows path).
 size_t escapebytes(charset cs, bool keepbackslash, const unsigned char *s, size_t n, char *out,
                    size_t room, size_t *made);
 

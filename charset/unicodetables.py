@@ -1,16 +1,24 @@
 #!/usr/bin/env python3
-"""Writes charset/unicodetables.cpp: the code points that a screen would
-hide or act on rather than show, as ranges, from the Unicode Character
-Database files of one pinned version (Debian: package unicode-data, in
-/usr/share/unicode).
+"""Writes charset/unicodetables.cpp, three tables of code points as
+ranges, from the Unicode Character Database files of one pinned version
+(Debian: package unicode-data, in /usr/share/unicode):
 
-Also the characters a UTF-8 terminal shows two columns wide, and those
-it shows in no column. The invisible characters are the format characters (general category Cf),
-every other code point that Unicode says a renderer may show as nothing
-(Default_Ignorable_Code_Point: variation selectors, the combining grapheme
-joiner, the Hangul fillers, ...), and the line and paragraph separators
-U+2028 and U+2029; the controls (Cc) are told apart by a test of their own
-in charsets.cpp.
+- invisible: what a screen would hide or act on rather than show: the
+  format characters (general category Cf), every other code point that
+  Unicode lets a renderer show as nothing (Default_Ignorable_Code_Point:
+  variation selectors, the combining grapheme joiner, the Hangul fillers,
+  unassigned code points kept for such characters, ...), and the line and
+  paragraph separators U+2028 and U+2029. The controls (Cc) are told apart
+  by a test of their own in charsets.cpp.
+- zerowidth: what a UTF-8 terminal shows in no column: the nonspacing and
+  enclosing marks (Mn, Me) and the Hangul vowels and final consonants
+  that join a syllable (U+1160-U+11FF, U+D7B0-U+D7FF).
+- wide: what it shows two columns wide: East Asian Wide and Fullwidth
+  (W, F, unassigned code points of wide blocks included), and U+3248-U+324F
+  and U+4DC0-U+4DFF, less the zero-width ones.
+
+These agree with glibc 2.36's wcwidth on every code point glibc gives a
+width.
 
     python3 charset/unicodetables.py [UCDFOLDER] > charset/unicodetables.cpp
 
@@ -72,11 +80,10 @@ def table(name, comment, points):
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
     hidden = {0x2028, 0x2029}
-    # The columns a character takes, as the C library's wcwidth gives them
-    # in a UTF-8 locale: two for East Asian wide and full-width characters
-    # (and two blocks its table adds), none for combining marks and the
-    # Hangul vowels and final consonants that join a syllable, one for the
-    # rest.
+    # The columns a character takes: two for East Asian wide and full-width
+    # characters (and two blocks glibc's table adds), none for combining
+    # marks and the Hangul vowels and final consonants that join a
+    # syllable, one for the rest.
     wide = set(range(0x3248, 0x3250)) | set(range(0x4DC0, 0x4E00))
     zero = set(range(0x1160, 0x1200)) | set(range(0xD7B0, 0xD800))
     for span, width in lines(folder, "EastAsianWidth.txt"):

@@ -26,17 +26,17 @@ struct piece {
     uint64_t number;
 };
 
-static void putpiece(textout *out, screen sc, const piece &p)
+static void putpiece(textout *out, outlet dest, const piece &p)
 {
     switch (p.kind) {
     case piece::name:
-        showbytes(out, sc, p.bytes, p.n);
+        showbytes(out, dest, p.bytes, p.n);
         break;
     case piece::spot:
-        showspot(out, sc, p.bytes, p.n);
+        showspot(out, dest, p.bytes, p.n);
         break;
     case piece::path:
-        showpath(out, sc, p.bytes);
+        showpath(out, dest, p.bytes);
         break;
     case piece::decimal: {
         char digits[textnumberroom];
@@ -52,13 +52,13 @@ static void putpiece(textout *out, screen sc, const piece &p)
 // a console UTF-8. A terminal of any other set gets English in ASCII: such
 // a set holds no Japanese, and an 8-bit terminal would take the bytes 0x80
 // to 0x9F of UTF-8 for commands.
-static void say(textout *out, screen sc, message m, const piece *pieces = nullptr)
+static void say(textout *out, outlet dest, message m, const piece *pieces = nullptr)
 {
     const messagetext &text = messages[static_cast<int>(m)];
-    const char *s = sc.set == charset::sjis    ? text.sjis
-                    : sc.set == charset::eucjp ? text.eucjp
-                    : sc.set == charset::utf8  ? text.utf8
-                                               : text.english;
+    const char *s = dest.set == charset::sjis    ? text.sjis
+                    : dest.set == charset::eucjp ? text.eucjp
+                    : dest.set == charset::utf8  ? text.utf8
+                                                 : text.english;
     for (;;) {
         const char *run = s;
         while (static_cast<unsigned char>(*s) >= messagepieces)
@@ -66,7 +66,7 @@ static void say(textout *out, screen sc, message m, const piece *pieces = nullpt
         textput(out, run, static_cast<size_t>(s - run));
         if (*s == '\0')
             break;
-        putpiece(out, sc, pieces[*s - 1]);
+        putpiece(out, dest, pieces[*s - 1]);
         s++;
     }
     textput(out, "\n", 1);
@@ -75,11 +75,11 @@ static void say(textout *out, screen sc, message m, const piece *pieces = nullpt
 // On a screen, where the diagnostic points: "PATH:LINE:COLUMN: ", so that
 // editors and terminals can take the person there. Pipes and files get the
 // fixed texts alone.
-static void putplace(textout *out, screen sc, const place &at)
+static void putplace(textout *out, outlet dest, const place &at)
 {
-    if (!isscreen(sc))
+    if (!isscreen(dest))
         return;
-    showpath(out, sc, at.path);
+    showpath(out, dest, at.path);
     char numbers[2 * textnumberroom + 4];
     char *o = numbers;
     *o++ = ':';
@@ -92,21 +92,21 @@ static void putplace(textout *out, screen sc, const place &at)
 }
 
 // The line under a diagnostic that has a place, on a screen.
-static void putshown(textout *out, screen sc, const place &at)
+static void putshown(textout *out, outlet dest, const place &at)
 {
-    if (!isscreen(sc))
+    if (!isscreen(dest))
         return;
     excerpt ex;
     if (at.cut != nullptr)
-        putexcerpt(out, sc, at.line, *at.cut);
+        putexcerpt(out, dest, at.line, *at.cut);
     else if (at.in != nullptr && cutexcerpt(at.in, at.reached, at.linestart, at.spot, &ex))
-        putexcerpt(out, sc, at.line, ex);
+        putexcerpt(out, dest, at.line, ex);
 }
 
 void report(diagnostic d, const place *at, const char *bytes, size_t n)
 {
     textout *out = d == diagnostic::stdoutfailed ? &textstderr : &textstdout;
-    screen sc = screenof(out);
+    outlet dest = outletof(out);
     switch (d) {
     case diagnostic::undefinedfield: {
         if (undefinednames.count++ == 0) {
@@ -114,44 +114,44 @@ void report(diagnostic d, const place *at, const char *bytes, size_t n)
             undefinednames.first.in = nullptr;
             undefinednames.first.cut = nullptr;
         }
-        putplace(out, sc, *at);
+        putplace(out, dest, *at);
         piece name = {piece::name, bytes, n, 0};
-        say(out, sc, message::undefined, &name);
-        putshown(out, sc, *at);
+        say(out, dest, message::undefined, &name);
+        putshown(out, dest, *at);
         break;
     }
     case diagnostic::toomanyevents:
-        putplace(out, sc, *at);
-        say(out, sc, message::toomanyevents);
-        putshown(out, sc, *at);
+        putplace(out, dest, *at);
+        say(out, dest, message::toomanyevents);
+        putshown(out, dest, *at);
         break;
     case diagnostic::badlinestart:
-        putplace(out, sc, *at);
-        say(out, sc, message::badformat);
-        say(out, sc, message::badlinestart);
-        putshown(out, sc, *at);
+        putplace(out, dest, *at);
+        say(out, dest, message::badformat);
+        say(out, dest, message::badlinestart);
+        putshown(out, dest, *at);
         break;
     case diagnostic::badvalue: {
         // An empty line first; the place goes on the line with the text.
         textput(out, "\n", 1);
-        putplace(out, sc, *at);
+        putplace(out, dest, *at);
         piece byte = {piece::spot, bytes, n, 0};
-        say(out, sc, message::badvalue, &byte);
-        say(out, sc, message::digitsonly);
-        putshown(out, sc, *at);
+        say(out, dest, message::badvalue, &byte);
+        say(out, dest, message::digitsonly);
+        putshown(out, dest, *at);
         break;
     }
     case diagnostic::notopened:
     case diagnostic::notread: {
         piece path = {piece::path, bytes, n, 0};
-        say(out, sc, d == diagnostic::notopened ? message::notopened : message::notread, &path);
+        say(out, dest, d == diagnostic::notopened ? message::notopened : message::notread, &path);
         break;
     }
     case diagnostic::usage:
-        say(out, sc, message::usage);
+        say(out, dest, message::usage);
         break;
     case diagnostic::stdoutfailed:
-        say(out, sc, message::stdoutfailed);
+        say(out, dest, message::stdoutfailed);
         break;
     }
 }
@@ -160,12 +160,12 @@ void reportsummary()
 {
     if (undefinednames.count == 0)
         return;
-    screen sc = screenof(&textstdout);
-    if (!isscreen(sc))
+    outlet dest = outletof(&textstdout);
+    if (!isscreen(dest))
         return;
-    putplace(&textstdout, sc, undefinednames.first);
+    putplace(&textstdout, dest, undefinednames.first);
     piece count = {piece::decimal, nullptr, 0, undefinednames.count};
-    say(&textstdout, sc, message::summary, &count);
+    say(&textstdout, dest, message::summary, &count);
 }
 
 void reportstart()

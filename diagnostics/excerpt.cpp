@@ -59,13 +59,13 @@ static void putblanks(textout *out, size_t n)
     }
 }
 
-void putexcerpt(textout *out, screen sc, uint64_t line, const excerpt &ex)
+void putexcerpt(textout *out, outlet dest, uint64_t line, const excerpt &ex)
 {
     // Each character as the screen shows it, worked out once: its bytes
     // as shown, from shownat[u] to shownat[u + 1], and its columns. Each
-    // byte is shown in at most escapedbyte bytes.
+    // byte is shown in at most escapedlen bytes.
     constexpr size_t maxunits = 2 * excerptreach + 2;
-    static char shown[escapedbyte * maxunits + escaperoom];
+    static char shown[escapedlen * maxunits + escaperoom];
     size_t shownat[maxunits + 1];
     int width[maxunits];
     size_t units = 0, spotunit = 0, made = 0;
@@ -75,10 +75,10 @@ void putexcerpt(textout *out, screen sc, uint64_t line, const excerpt &ex)
         shownat[units] = made;
         size_t took, k;
         if (i == ex.spot)
-            took = showspotunit(sc, ex.bytes + i, ex.n - i, shown + made, &k, &width[units]);
+            took = showspotunit(dest, ex.bytes + i, ex.n - i, shown + made, &k, &width[units]);
         else
-            took = showunit(sc, ex.bytes + i, (i < ex.spot ? ex.spot : ex.n) - i, shown + made, &k,
-                            &width[units]);
+            took = showunit(dest, ex.bytes + i, (i < ex.spot ? ex.spot : ex.n) - i, shown + made,
+                            &k, &width[units]);
         made += k;
         i += took;
     }

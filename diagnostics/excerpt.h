@@ -39,11 +39,11 @@ struct excerpt {
 // bytes stay good until the next call.
 bool cutexcerpt(textin *in, uint64_t reached, uint64_t linestart, uint64_t spot, excerpt *ex);
 
-// Puts the two lines of ex on out as sc shows them, with line in the
+// Puts the two lines of ex on out as dest shows them, with line in the
 // gutter. The bytes before the spot are read apart from those from it on,
 // so that the spot begins a character; a blank there is escaped, so that
 // the caret stands under something. The caret counts the columns of what
 // is shown before the spot.
-void putexcerpt(textout *out, screen sc, uint64_t line, const excerpt &ex);
+void putexcerpt(textout *out, outlet dest, uint64_t line, const excerpt &ex);
 
 #endif

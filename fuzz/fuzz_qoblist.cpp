@@ -46,22 +46,22 @@ static size_t count(const std::string &out, size_t from, const char *pair)
 static const char path[] = "input.qob";
 
 // Sets up the file layer for the next run and starts standard output
-// afresh, shown on sc.
+// afresh, shown on dest.
 static void startrun(const uint8_t *data, size_t size, size_t piece, size_t failat, bool writesfail,
-                     screen sc)
+                     outlet dest)
 {
     fuzzsetinput(data, size, piece, failat, writesfail);
     textreset(&textstdout, rawstdout);
-    screenforget();
-    screenset(&textstdout, sc);
+    outletforget();
+    outletset(&textstdout, dest);
 }
 
 // Loads and lists the input read in pieces of the given size; returns the
 // load's result and leaves the output in fuzzoutput().
 static int run(const uint8_t *data, size_t size, size_t piece, size_t failat, bool writesfail,
-               screen sc = fileorpipe)
+               outlet dest = fileorpipe)
 {
-    startrun(data, size, piece, failat, writesfail, sc);
+    startrun(data, size, piece, failat, writesfail, dest);
 
     int loaded = loadfile(path);
     check(eventcount >= 0 && eventcount <= maxevents, "eventcount within 0..1024");
@@ -87,9 +87,9 @@ static int run(const uint8_t *data, size_t size, size_t piece, size_t failat, bo
 
 // Loads and lists the input through the plain reader instead; returns its
 // result and leaves the output in fuzzoutput().
-static int runplain(const uint8_t *data, size_t size, screen sc)
+static int runplain(const uint8_t *data, size_t size, outlet dest)
 {
-    startrun(data, size, size + 1, 0, false, sc);
+    startrun(data, size, size + 1, 0, false, dest);
     int loaded = refload(data, size, path);
     if (loaded == 1) {
         printevents();
@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     run(data, size, piece, 0, false, terminal(charset::utf8));
     check(fuzzoutput() == expected, "the same places as the plain reader, read in pieces");
     // Whatever the file holds, a screen gets nothing it would act on.
-    check(showable(expected, charset::utf8), "a UTF-8 screen gets only text it shows");
+    check(showable(expected, charset::utf8), "a UTF-8 outlet gets only text it shows");
     // A terminal of another set gets English and nothing above 0x7F.
     for (charset cs : {charset::ascii, charset::eucjp, charset::sjis}) {
         run(data, size, piece, 0, false, terminal(cs));

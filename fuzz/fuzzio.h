@@ -7,7 +7,7 @@
 
 // The next file to read: its bytes, the size of each read, the offset at
 // which a read fails (0: none), and whether writes fail. No stream is a
-// screen here: a run that wants one sets it (screenset).
+// screen here: a run that wants one sets it (outletset).
 void fuzzsetinput(const unsigned char *data, size_t size, size_t readpiece, size_t readfailat,
                   bool failwrites);
 

@@ -7,19 +7,22 @@
 
 #include <cstddef>
 
-// Asks the system what the standard stream out is shown on, and makes out
+// Asks the system where the standard stream out comes out, and makes out
 // write in the form that asks for.
-screen screenask(textout *out);
+outlet outletask(textout *out);
 
-// One turn of showing bytes from the file, or a path, on the screen sc:
-// as escapebytes, whose contract they keep (room, stopping only between
-// characters). Each platform's file also defines showunit (screen.h).
-size_t bytesturn(screen sc, const unsigned char *s, size_t n, char *out, size_t room, size_t *made);
-size_t pathturn(screen sc, const unsigned char *s, size_t n, char *out, size_t room, size_t *made);
+// Bytes from the file, or of a path, as the screen dest shows them: a piece
+// at a time, as escapebytes, whose contract they keep (room, stopping only
+// between characters). Each platform's file also defines showunit
+// (screen.h).
+size_t escapefilebytes(outlet dest, const unsigned char *s, size_t n, char *out, size_t room,
+                       size_t *made);
+size_t escapepathbytes(outlet dest, const unsigned char *s, size_t n, char *out, size_t room,
+                       size_t *made);
 
-// The bytes a path stands for on sc, before they are shown: the path
+// The bytes a path stands for on dest, before they are shown: the path
 // itself where arguments are bytes. On Windows a file or a pipe gets the
 // path in the ANSI code page.
-const char *pathform(const char *path, screen sc);
+const char *pathform(const char *path, outlet dest);
 
 #endif

@@ -10,27 +10,27 @@
 static struct {
     textout *out;
     bool asked;
-    screen sc;
+    outlet dest;
 } streams[] = {{&textstdout, false, fileorpipe}, {&textstderr, false, fileorpipe}};
 
-screen screenof(const textout *out)
+outlet outletof(const textout *out)
 {
     auto &s = streams[out == &textstderr];
     if (!s.asked) {
-        s.sc = screenask(s.out);
+        s.dest = outletask(s.out);
         s.asked = true;
     }
-    return s.sc;
+    return s.dest;
 }
 
-void screenset(const textout *out, screen sc)
+void outletset(const textout *out, outlet dest)
 {
     auto &s = streams[out == &textstderr];
-    s.sc = sc;
+    s.dest = dest;
     s.asked = true;
 }
 
-void screenforget()
+void outletforget()
 {
     for (auto &s : streams)
         s.asked = false;
@@ -102,9 +102,9 @@ charset localecharset(const char *lcall, const char *lcctype, const char *lang)
 // turn at a time of the function given, each turn ending between two
 // characters.
 template <class turnfunction>
-static void putoutside(textout *out, screen sc, const char *s, size_t n, turnfunction turn)
+static void putoutside(textout *out, outlet dest, const char *s, size_t n, turnfunction turn)
 {
-    if (!isscreen(sc)) {
+    if (!isscreen(dest)) {
         textput(out, s, n);
         return;
     }
@@ -112,37 +112,38 @@ static void putoutside(textout *out, screen sc, const char *s, size_t n, turnfun
     while (n > 0) {
         char piece[256];
         size_t made;
-        size_t took = turn(sc, p, n, piece, sizeof piece, &made);
+        size_t took = turn(dest, p, n, piece, sizeof piece, &made);
         textput(out, piece, made);
         p += took;
         n -= took;
     }
 }
 
-void showbytes(textout *out, screen sc, const char *s, size_t n)
+void showbytes(textout *out, outlet dest, const char *s, size_t n)
 {
-    putoutside(out, sc, s, n, bytesturn);
+    putoutside(out, dest, s, n, escapefilebytes);
 }
 
-void showpath(textout *out, screen sc, const char *path)
+void showpath(textout *out, outlet dest, const char *path)
 {
-    const char *bytes = pathform(path, sc);
-    putoutside(out, sc, bytes, strlen(bytes), pathturn);
+    const char *bytes = pathform(path, dest);
+    putoutside(out, dest, bytes, strlen(bytes), escapepathbytes);
 }
 
-size_t showspotunit(screen sc, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
+size_t showspotunit(outlet dest, const unsigned char *s, size_t n, char *o, size_t *made,
+                    int *width)
 {
     if (s[0] == ' ') {
         *made = escapeeach(s, 1, o);
         *width = static_cast<int>(*made);
         return 1;
     }
-    return showunit(sc, s, n, o, made, width);
+    return showunit(dest, s, n, o, made, width);
 }
 
-void showspot(textout *out, screen sc, const char *s, size_t n)
+void showspot(textout *out, outlet dest, const char *s, size_t n)
 {
-    if (!isscreen(sc) || n == 0) {
+    if (!isscreen(dest) || n == 0) {
         textput(out, s, n);
         return;
     }
@@ -150,7 +151,7 @@ void showspot(textout *out, screen sc, const char *s, size_t n)
     size_t made;
     int width;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
-    size_t took = showspotunit(sc, p, n, unit, &made, &width);
+    size_t took = showspotunit(dest, p, n, unit, &made, &width);
     textput(out, unit, made);
-    showbytes(out, sc, s + took, n - took);
+    showbytes(out, dest, s + took, n - took);
 }

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-screen screenask(textout *out)
+outlet outletask(textout *out)
 {
     if (!rawisscreen(out->fd))
         return fileorpipe;
@@ -16,23 +16,25 @@ screen screenask(textout *out)
     return terminal(localecharset(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")));
 }
 
-size_t bytesturn(screen sc, const unsigned char *s, size_t n, char *out, size_t room, size_t *made)
+size_t escapefilebytes(outlet dest, const unsigned char *s, size_t n, char *out, size_t room,
+                       size_t *made)
 {
-    return escapebytes(sc.set, false, s, n, out, room, made);
+    return escapebytes(dest.set, false, s, n, out, room, made);
 }
 
-size_t showunit(screen sc, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
+size_t showunit(outlet dest, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
 {
-    return showchar(sc.set, false, s, n, o, made, width);
+    return showchar(dest.set, false, s, n, o, made, width);
 }
 
 // A path is bytes as the file's are.
-size_t pathturn(screen sc, const unsigned char *s, size_t n, char *out, size_t room, size_t *made)
+size_t escapepathbytes(outlet dest, const unsigned char *s, size_t n, char *out, size_t room,
+                       size_t *made)
 {
-    return bytesturn(sc, s, n, out, room, made);
+    return escapefilebytes(dest, s, n, out, room, made);
 }
 
-const char *pathform(const char *path, screen)
+const char *pathform(const char *path, outlet)
 {
     return path;
 }

@@ -48,7 +48,7 @@ static int consolewrite(int fd, const void *buf, size_t n)
     return 1;
 }
 
-screen screenask(textout *out)
+outlet outletask(textout *out)
 {
     if (out->fd < 0 || out->fd > 2 || !rawisscreen(out->fd))
         return fileorpipe;
@@ -77,35 +77,47 @@ struct consolecodepage {
 };
 } // namespace
 
-size_t bytesturn(screen, const unsigned char *s, size_t n, char *out, size_t room, size_t *made)
+// The console's output code page into *cp; false when it reads UTF-8, or
+// cannot be told, and bytes from the file are shown as UTF-8 is.
+static bool consoleoutputcp(consolecodepage *cp)
 {
-    UINT cp = GetConsoleOutputCP();
+    UINT id = GetConsoleOutputCP();
     CPINFO info;
-    if (cp == CP_UTF8 || !GetCPInfo(cp, &info))
-        return escapebytes(charset::utf8, false, s, n, out, room, made);
-    return showcodepage(consolecodepage{cp, info.MaxCharSize == 2}, s, n, out, room, made);
+    if (id == CP_UTF8 || !GetCPInfo(id, &info))
+        return false;
+    *cp = {id, info.MaxCharSize == 2};
+    return true;
 }
 
-size_t showunit(screen, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
+size_t escapefilebytes(outlet, const unsigned char *s, size_t n, char *out, size_t room,
+                       size_t *made)
 {
-    UINT cp = GetConsoleOutputCP();
-    CPINFO info;
-    if (cp == CP_UTF8 || !GetCPInfo(cp, &info))
+    consolecodepage cp;
+    if (!consoleoutputcp(&cp))
+        return escapebytes(charset::utf8, false, s, n, out, room, made);
+    return showcodepage(cp, s, n, out, room, made);
+}
+
+size_t showunit(outlet, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
+{
+    consolecodepage cp;
+    if (!consoleoutputcp(&cp))
         return showchar(charset::utf8, false, s, n, o, made, width);
-    return codepagechar(consolecodepage{cp, info.MaxCharSize == 2}, s, n, o, made, width);
+    return codepagechar(cp, s, n, o, made, width);
 }
 
 // The path as typed (WTF-8): a lone surrogate in it is no UTF-8, and shows
 // by its bytes; a backslash is the separator, and stays.
-size_t pathturn(screen, const unsigned char *s, size_t n, char *out, size_t room, size_t *made)
+size_t escapepathbytes(outlet, const unsigned char *s, size_t n, char *out, size_t room,
+                       size_t *made)
 {
     return escapebytes(charset::utf8, true, s, n, out, room, made);
 }
 
-const char *pathform(const char *path, screen sc)
+const char *pathform(const char *path, outlet dest)
 {
     // A console shows the name as the user gave it.
-    if (isscreen(sc))
+    if (isscreen(dest))
         return path;
     // A DBCS code page takes two bytes a unit; UTF-8 up to three.
     static char ansi[3 * rawmaxwide + 1];

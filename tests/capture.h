@@ -12,23 +12,23 @@
 #include <unistd.h>
 
 // Points a text stream at a temporary file for the life of the object, as
-// it stands before its first write, shown on sc, and hands back what was
+// it stands before its first write, shown on dest, and hands back what was
 // written.
 struct capture {
     textout *out;
     int saved;
     FILE *file;
 
-    explicit capture(textout *o, screen sc = fileorpipe) : out(o), saved(o->fd), file(tmpfile())
+    explicit capture(textout *o, outlet dest = fileorpipe) : out(o), saved(o->fd), file(tmpfile())
     {
         textreset(out, fileno(file));
-        screenforget();
-        screenset(out, sc);
+        outletforget();
+        outletset(out, dest);
     }
     ~capture()
     {
         textreset(out, saved);
-        screenforget();
+        outletforget();
         fclose(file);
     }
     capture(const capture &) = delete;

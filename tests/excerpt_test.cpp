@@ -57,7 +57,7 @@ TEST(excerpt, layout)
         std::string bytes;
         size_t spot;
         bool cutbefore, cutafter;
-        screen sc;
+        outlet dest;
         uint64_t line;
         std::string shown;
         size_t caret;
@@ -121,10 +121,10 @@ TEST(excerpt, layout)
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.what);
-        capture out(&textstdout, row.sc);
+        capture out(&textstdout, row.dest);
         excerpt ex = {reinterpret_cast<const unsigned char *>(row.bytes.data()), row.bytes.size(),
                       row.spot, row.cutbefore, row.cutafter};
-        putexcerpt(&textstdout, row.sc, row.line, ex);
+        putexcerpt(&textstdout, row.dest, row.line, ex);
         EXPECT_EQ(out.text(), lines(row.line, row.shown, row.caret));
         size_t gutter = std::to_string(row.line).size();
         EXPECT_LE((gutter > 5 ? gutter : 5) + 3 + columns(row.shown), 80u);

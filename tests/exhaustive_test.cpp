@@ -72,7 +72,7 @@ void start(const unsigned char *data, size_t size, size_t firstread)
     fuzzsetinput(data, size, size + 1, 0, false);
     fuzzsetfirstread(firstread);
     textreset(&textstdout, rawstdout);
-    screenset(&textstdout, terminal(charset::utf8));
+    outletset(&textstdout, terminal(charset::utf8));
 }
 
 outcome fast(const unsigned char *data, size_t size, size_t firstread)

@@ -3,11 +3,11 @@
 // file, and on inputs generated from a fixed seed out of the bytes that
 // matter to the format, with runs of digits and of line ends longer than
 // the reader's 8- and 32-byte strides, and files that end just past the
-// read block's end. A failed check aborts; the input that
-// failed is then left in fuzzreplay-failure.qob, in the folder the test runs
-// in, for fuzz/run or a debugger to take up.
+// read block's end. A failed check aborts; the input that failed is then
+// left in FAILUREFILE (CMake puts it in the build folder) for fuzz/run or
+// a debugger to take up.
 //
-// Usage: fuzzreplay_test SEEDFOLDER
+// Usage: fuzzreplay_test SEEDFOLDER FAILUREFILE
 #include "stream/textin.h"
 #include "tests/testtext.h"
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 namespace
 {
 
-const char failurefile[] = "fuzzreplay-failure.qob";
+const char *failurefile;    // where a failing input is left
 const std::string *current; // the input being checked
 
 void savecurrent(int)
@@ -39,8 +39,9 @@ void savecurrent(int)
             _exit(3);
         close(fd);
     }
-    const char note[] = "fuzzreplay: the failing input is in fuzzreplay-failure.qob\n";
-    if (write(2, note, sizeof note - 1) < 0)
+    const char note[] = "fuzzreplay: the failing input is in ";
+    if (write(2, note, sizeof note - 1) < 0 || write(2, failurefile, strlen(failurefile)) < 0 ||
+        write(2, "\n", 1) < 0)
         _exit(3);
     signal(SIGABRT, SIG_DFL);
 }
@@ -148,10 +149,11 @@ std::string filler(size_t n)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s SEEDFOLDER\n", argv[0]);
+    if (argc != 3) {
+        fprintf(stderr, "usage: %s SEEDFOLDER FAILUREFILE\n", argv[0]);
         return 2;
     }
+    failurefile = argv[2];
     signal(SIGABRT, savecurrent);
     int seeds = checkseeds(argv[1]);
     if (seeds <= 0) {

@@ -204,7 +204,7 @@ TEST(report, everydiagnostic)
         const std::string piece = ofpath ? raw : c.piece;
         const std::string placed = ofpath ? "" : where;
         struct {
-            screen sc;
+            outlet dest;
             std::string expected;
         } forms[] = {
             {fileorpipe, fill(c.text, "", raw, "CP932")},
@@ -213,8 +213,8 @@ TEST(report, everydiagnostic)
             {terminal(charset::eucjp), fill(c.text, placed, c.onutf8piece, "EUC-JP")},
         };
         for (const auto &f : forms) {
-            SCOPED_TRACE(static_cast<int>(f.sc.set));
-            capture out(onerr ? &textstderr : &textstdout, f.sc);
+            SCOPED_TRACE(static_cast<int>(f.dest.set));
+            capture out(onerr ? &textstderr : &textstdout, f.dest);
             report(c.d, where_, piece.data(), piece.size());
             EXPECT_EQ(out.text(), crlf(f.expected));
         }
@@ -233,15 +233,15 @@ TEST(report, longpieces)
         oneuc += "\\xe3\\x81\\x82\\x1b";
     }
     const place at = {path.c_str(), 1, 0, 1, nullptr, 0, nullptr};
-    for (auto [sc, shown] :
+    for (auto [dest, shown] :
          {std::pair{fileorpipe, name}, std::pair{terminal(charset::utf8), onutf8},
           std::pair{terminal(charset::eucjp), oneuc}}) {
-        SCOPED_TRACE(static_cast<int>(sc.set));
-        capture out(&textstdout, sc);
+        SCOPED_TRACE(static_cast<int>(dest.set));
+        capture out(&textstdout, dest);
         report(diagnostic::undefinedfield, &at, name.data(), name.size());
         std::string tail = " は未定義のフィールドです。\n";
-        std::string expected = sc == fileorpipe ? name + sjis(tail)
-                               : sc == terminal(charset::utf8)
+        std::string expected = dest == fileorpipe ? name + sjis(tail)
+                               : dest == terminal(charset::utf8)
                                    ? shown + ":1:2: " + shown + tail
                                    : shown + ":1:2: " + shown + iconvtext(tail, "UTF-8", "EUC-JP");
         EXPECT_EQ(out.text(), crlf(expected));
