@@ -10,11 +10,10 @@ if(WIN32)
   # Windows has no man: the zip holds the program, the README and the
   # manual in both languages as plain text (UTF-8, CR LF), side by side.
   install(TARGETS qoblist RUNTIME DESTINATION .)
-  # README.txt with CR LF line ends, as Notepad users expect.
-  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/README.md readme)
-  string(REPLACE "\n" "\r\n" readme "${readme}")
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/README.txt "${readme}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
+  # README.txt with CR LF line ends, as Notepad users expect. (@ONLY: the
+  # README holds no @NAME@ for configure_file to fill in; CI compares the
+  # two.)
+  configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
   if(GROFF)
     foreach(page qoblist qoblist.ja)
@@ -157,41 +156,20 @@ endif()
 if(WIN32)
   set(CPACK_SYSTEM_NAME win64)
 endif()
-# What each generator packs: an install's files; the Debian package also
-# the changelog and the lintian override, the RPM the program linked as
-# its distributions require.
-set(part "${CMAKE_BINARY_DIR};qoblist")
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
-     "# cpack stamps archive members with SOURCE_DATE_EPOCH's time: the one\n"
-     "# this build was configured with, unless the packager sets another.\n"
-     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
-     "  set(ENV{SOURCE_DATE_EPOCH} ${QOBLIST_SOURCE_DATE_EPOCH})\n"
-     "endif()\n"
-     "if(CPACK_GENERATOR STREQUAL DEB)\n"
-     "  set(CPACK_INSTALL_CMAKE_PROJECTS \"${part};Unspecified;/;${part};changelog;/;${part};debian;/\")\n"
-     "elseif(CPACK_GENERATOR STREQUAL RPM)\n"
-     "  set(CPACK_INSTALL_CMAKE_PROJECTS \"${part};Unspecified;/\")\n"
-     "endif()\n")
-# What cpack refuses, and why: qoblist_refuse(GENERATOR MESSAGE...), the
-# pieces of the message joined.
-function(qoblist_refuse generator)
-  string(JOIN "" text ${ARGN})
-  file(APPEND ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
-       "if(CPACK_GENERATOR STREQUAL ${generator})\n"
-       "  message(FATAL_ERROR \"${text}\")\n"
-       "endif()\n")
-endfunction()
+# What cpack refuses, and why (cmake/cpackconfig.cmake.in).
+set(QOBLIST_DEB_REFUSED "")
+set(QOBLIST_RPM_REFUSED "")
 if(NOT WIN32 AND NOT arch AND CMAKE_CROSSCOMPILING)
-  qoblist_refuse(DEB "no Debian architecture is known for the processor "
-                     "${CMAKE_SYSTEM_PROCESSOR}: add it to cmake/debianarch.cmake")
+  set(QOBLIST_DEB_REFUSED "no Debian architecture is known for the processor \
+${CMAKE_SYSTEM_PROCESSOR}: add it to cmake/debianarch.cmake")
 endif()
 if(QOBLIST_STATIC)
-  qoblist_refuse(RPM "the RPM distributions forbid a static program: make the RPM in a "
-                     "build configured with -DQOBLIST_STATIC=OFF")
+  set(QOBLIST_RPM_REFUSED "the RPM distributions forbid a static program: make the RPM in a \
+build configured with -DQOBLIST_STATIC=OFF")
+elseif(NOT WIN32 AND NOT CPACK_RPM_PACKAGE_ARCHITECTURE AND CMAKE_CROSSCOMPILING)
+  set(QOBLIST_RPM_REFUSED "no RPM architecture is known for the processor \
+${CMAKE_SYSTEM_PROCESSOR}: add it to cmake/packaging.cmake")
 endif()
-if(NOT WIN32 AND NOT CPACK_RPM_PACKAGE_ARCHITECTURE AND CMAKE_CROSSCOMPILING)
-  qoblist_refuse(RPM "no RPM architecture is known for the processor "
-                     "${CMAKE_SYSTEM_PROCESSOR}: add it to cmake/packaging.cmake")
-endif()
+configure_file(cmake/cpackconfig.cmake.in CPackProjectConfig.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake)
 include(CPack)
