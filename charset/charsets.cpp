@@ -106,6 +106,12 @@ bool invisible(uint32_t cp)
     return inranges(invisibleranges, invisiblerangecount, cp);
 }
 
+bool spaceseparator(uint32_t cp)
+{
+    return cp == 0x20 || cp == 0xa0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200a) ||
+           cp == 0x202f || cp == 0x205f || cp == 0x3000;
+}
+
 int charwidth(uint32_t cp)
 {
     if (cp < 0x300)

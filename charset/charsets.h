@@ -29,9 +29,15 @@ size_t sjischar(const unsigned char *s, size_t n);
 // zero-width characters, the byte order mark, tags, ...), any other code
 // point Unicode lets a renderer show as nothing (Default_Ignorable_Code_
 // Point: variation selectors, the combining grapheme joiner, the Hangul
-// fillers, ...), or the line and paragraph separators U+2028 and U+2029,
-// as of the Unicode version unicodetables.cpp was made from.
+// fillers, ...), the line and paragraph separators U+2028 and U+2029, or
+// a space separator but U+0020 (U+00A0, U+3000, ...), which shows as a
+// blank that cannot be told from U+0020; as of the Unicode version
+// unicodetables.cpp was made from.
 bool invisible(uint32_t cp);
+
+// Whether cp is a space separator (Unicode's category Zs: U+0020, U+00A0,
+// U+3000, ...), as of Unicode 15.0.
+bool spaceseparator(uint32_t cp);
 
 // The columns the character cp takes on a UTF-8 terminal: 2 for a wide or
 // full-width character, 0 for a combining mark, 1 for the rest, by the

@@ -37,12 +37,13 @@ size_t showchar(charset cs, bool keepbackslash, const unsigned char *s, size_t n
             columns = charwidth(cp);
     } else if (cs == charset::eucjp) {
         len = eucjpchar(s, n);
-        asis = len > 0;
+        // U+3000, the full-width blank, cannot be told from two blanks.
+        asis = len > 0 && !(b == 0xa1 && s[1] == 0xa1);
         // Half-width katakana (0x8E and a byte) take one column.
         columns = len > 1 && b != 0x8e ? 2 : 1;
     } else if (cs == charset::sjis) {
         len = sjischar(s, n);
-        asis = len > 0;
+        asis = len > 0 && !(b == 0x81 && s[1] == 0x40); // U+3000, as above
         columns = len == 2 ? 2 : 1;
     } else {
         asis = false;

@@ -60,7 +60,8 @@ size_t showunits(unitwriter unit, const unsigned char *s, size_t n, char *out, s
 
 // Writes the n bytes at s as a screen that reads cs shows them, as
 // showunits does with showchar: a well-formed character of cs stays as it
-// is unless it is invisible (see charsets.h); every other byte is
+// is unless it is invisible (see charsets.h; in EUC-JP and Shift_JIS, the
+// full-width blank U+3000 is the one such character); every other byte is
 // escaped: a control, each byte of an invisible character, each byte that
 // is part of no character of cs (any byte above 0x7F for ascii), and a
 // backslash unless keepbackslash (the separator of a Windows path).

@@ -4,8 +4,9 @@
 
 // clang-format off
 // Format characters (Cf), default ignorable code points, U+2028
-// and U+2029.
+// and U+2029, and the space separators (Zs) but U+0020.
 const unicoderange invisibleranges[] = {
+    {0x00a0, 0x00a0},
     {0x00ad, 0x00ad},
     {0x034f, 0x034f},
     {0x0600, 0x0605},
@@ -15,11 +16,13 @@ const unicoderange invisibleranges[] = {
     {0x0890, 0x0891},
     {0x08e2, 0x08e2},
     {0x115f, 0x1160},
+    {0x1680, 0x1680},
     {0x17b4, 0x17b5},
     {0x180b, 0x180f},
-    {0x200b, 0x200f},
-    {0x2028, 0x202e},
-    {0x2060, 0x206f},
+    {0x2000, 0x200f},
+    {0x2028, 0x202f},
+    {0x205f, 0x206f},
+    {0x3000, 0x3000},
     {0x3164, 0x3164},
     {0xfe00, 0xfe0f},
     {0xfeff, 0xfeff},
@@ -32,7 +35,7 @@ const unicoderange invisibleranges[] = {
     {0x1d173, 0x1d17a},
     {0xe0000, 0xe0fff},
 };
-const size_t invisiblerangecount = 25;
+const size_t invisiblerangecount = 28;
 
 // Characters two columns wide.
 const unicoderange wideranges[] = {

@@ -7,9 +7,10 @@ ranges, from the Unicode Character Database files of one pinned version
   format characters (general category Cf), every other code point that
   Unicode lets a renderer show as nothing (Default_Ignorable_Code_Point:
   variation selectors, the combining grapheme joiner, the Hangul fillers,
-  unassigned code points kept for such characters, ...), and the line and
-  paragraph separators U+2028 and U+2029. The controls (Cc) are told apart
-  by a test of their own in charsets.cpp.
+  unassigned code points kept for such characters, ...), the line and
+  paragraph separators U+2028 and U+2029, and the space separators (Zs)
+  but U+0020, which show as a blank that cannot be told from U+0020. The
+  controls (Cc) are told apart by a test of their own in charsets.cpp.
 - zerowidth: what a UTF-8 terminal shows in no column: the nonspacing and
   enclosing marks (Mn, Me) and the Hangul vowels and final consonants
   that join a syllable (U+1160-U+11FF, U+D7B0-U+D7FF).
@@ -90,7 +91,7 @@ def main():
         if width in ("W", "F"):
             wide.update(codepoints(span))
     for span, category in lines(folder, "extracted/DerivedGeneralCategory.txt"):
-        if category == "Cf":
+        if category in ("Cf", "Zs"):
             hidden.update(codepoints(span))
         if category in ("Mn", "Me"):
             zero.update(codepoints(span))
@@ -102,8 +103,9 @@ def main():
     print('#include "charsets.h"')
     print()
     print("// clang-format off")
+    hidden.discard(0x20)
     print(table("invisible", "Format characters (Cf), default ignorable code points, U+2028\n"
-                "// and U+2029.", hidden))
+                "// and U+2029, and the space separators (Zs) but U+0020.", hidden))
     print()
     print(table("wide", "Characters two columns wide.", wide - zero))
     print()

@@ -3,79 +3,78 @@
 #include "../screen/screen.h"
 #include "../stream/textint.h"
 #include "../stream/textout.h"
-#include "messages.h"
+#include "hint.h"
+#include "say.h"
 
 #include <cstring>
 
-// The undefined names reported in this load, and where the first stood.
+// The names the closing line shows, at most.
+constexpr int namesshown = 5;
+
+// Distinct names told apart for the closing line's count, at most: past
+// it, the count is a least one.
+constexpr size_t namesheld = 8192;
+
+// What the closing line says of this load's undefined names, kept on a
+// screen only: how many values were dropped, under which names (the first
+// namesshown of them, and how many there were), and the line of the
+// first. Names are told apart by a 64-bit hash of their bytes.
 static struct {
-    uint64_t count;
-    place first;
-} undefinednames;
+    uint64_t values;
+    uint64_t firstline;
+    const char *path;
+    uint64_t distinct;
+    bool overflow; // namesheld were held, and more may have come
+    size_t lengths[namesshown];
+    char names[namesshown][256];
+    uint64_t hashes[namesheld];
+} undefined;
 
-// What a text puts where its pieces stand.
-struct piece {
-    enum {
-        name,    // bytes from the file
-        spot,    // the offending byte: shown as it is at the spot
-        path,    // a path from the command line
-        decimal, // a number
-    } kind;
-    const char *bytes;
-    size_t n;
-    uint64_t number;
-};
-
-static void putpiece(textout *out, outlet dest, const piece &p)
+// FNV-1a, never 0, which marks an empty slot.
+static uint64_t namehash(const char *s, size_t n)
 {
-    switch (p.kind) {
-    case piece::name:
-        showbytes(out, dest, p.bytes, p.n);
-        break;
-    case piece::spot:
-        showspot(out, dest, p.bytes, p.n);
-        break;
-    case piece::path:
-        showpath(out, dest, p.bytes);
-        break;
-    case piece::decimal: {
-        char digits[textnumberroom];
-        textput(out, digits, static_cast<size_t>(textnumber(digits, p.number) - digits));
-        break;
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < n; i++) {
+        h ^= static_cast<unsigned char>(s[i]);
+        h *= 0x100000001b3ull;
     }
-    }
+    return h != 0 ? h : 1;
 }
 
-// One of the program's texts, in the form the screen's set reads, with its
-// pieces put in, and the line ended: a file or a pipe, and a Shift_JIS
-// terminal, get Shift_JIS; an EUC-JP terminal EUC-JP; a UTF-8 terminal and
-// a console UTF-8. A terminal of any other set gets English in ASCII: such
-// a set holds no Japanese, and an 8-bit terminal would take the bytes 0x80
-// to 0x9F of UTF-8 for commands.
-static void say(textout *out, outlet dest, message m, const piece *pieces = nullptr)
+// Counts a value dropped under the name s (n bytes) at line.
+static void remember(const char *path, uint64_t line, const char *s, size_t n)
 {
-    const messagetext &text = messages[static_cast<int>(m)];
-    const char *s = dest.set == charset::sjis    ? text.sjis
-                    : dest.set == charset::eucjp ? text.eucjp
-                    : dest.set == charset::utf8  ? text.utf8
-                                                 : text.english;
-    for (;;) {
-        const char *run = s;
-        while (static_cast<unsigned char>(*s) >= messagepieces)
-            s++;
-        textput(out, run, static_cast<size_t>(s - run));
-        if (*s == '\0')
-            break;
-        putpiece(out, dest, pieces[*s - 1]);
-        s++;
+    if (undefined.values++ == 0) {
+        undefined.firstline = line;
+        undefined.path = path;
     }
-    textput(out, "\n", 1);
+    if (undefined.overflow)
+        return;
+    uint64_t h = namehash(s, n);
+    size_t slot = h % namesheld;
+    while (undefined.hashes[slot] != 0) {
+        if (undefined.hashes[slot] == h)
+            return;
+        slot = (slot + 1) % namesheld;
+    }
+    // Three quarters full: a name not found may have been one held.
+    if (undefined.distinct == namesheld / 4 * 3) {
+        undefined.overflow = true;
+        return;
+    }
+    undefined.hashes[slot] = h;
+    if (undefined.distinct < namesshown) {
+        size_t keep = n < sizeof undefined.names[0] ? n : sizeof undefined.names[0];
+        memcpy(undefined.names[undefined.distinct], s, keep);
+        undefined.lengths[undefined.distinct] = keep;
+    }
+    undefined.distinct++;
 }
 
-// On a screen, where the diagnostic points: "PATH:LINE:COLUMN: ", so that
-// editors and terminals can take the person there. Pipes and files get the
-// fixed texts alone.
-static void putplace(textout *out, outlet dest, const place &at)
+// On a screen, where the diagnostic points and how much it matters:
+// "PATH:LINE:COLUMN: " and the level, so that editors and terminals can
+// take the person there. Pipes and files get the fixed texts alone.
+static void putplace(textout *out, outlet dest, const place &at, message level)
 {
     if (!isscreen(dest))
         return;
@@ -89,86 +88,139 @@ static void putplace(textout *out, outlet dest, const place &at)
     *o++ = ':';
     *o++ = ' ';
     textput(out, numbers, static_cast<size_t>(o - numbers));
+    say(out, dest, level);
+    textput(out, " ", 1);
 }
 
-// The line under a diagnostic that has a place, on a screen.
-static void putshown(textout *out, outlet dest, const place &at)
+// On a screen, the program's name before a message that concerns no place
+// in the file, as other tools begin theirs.
+static void putname(textout *out, outlet dest)
 {
-    if (!isscreen(dest))
-        return;
-    excerpt ex;
-    if (at.cut != nullptr)
-        putexcerpt(out, dest, at.line, *at.cut);
-    else if (at.in != nullptr && cutexcerpt(at.in, at.reached, at.linestart, at.spot, &ex))
-        putexcerpt(out, dest, at.line, ex);
+    if (isscreen(dest))
+        textput(out, "qoblist: ", 9);
 }
 
-void report(diagnostic d, const place *at, const char *bytes, size_t n)
+// What a screen shows after the text of a diagnostic with a place: the
+// line it points into and the hint.
+static void putafter(textout *out, outlet dest, const place &at, const hintcase &c)
+{
+    excerpt ex;
+    const excerpt *line = at.cut;
+    if (line == nullptr && at.in != nullptr &&
+        cutexcerpt(at.in, at.reached, at.linestart, at.spot, dest, &ex))
+        line = &ex;
+    if (line != nullptr)
+        putexcerpt(out, dest, at.line, *line);
+    hintcase withline = c;
+    withline.line = line;
+    withline.spot = at.spot;
+    puthint(out, dest, excerptgutter(at.line), withline);
+}
+
+void report(diagnostic d, const place *at, const char *bytes, size_t n, int error)
 {
     textout *out = d == diagnostic::stdoutfailed ? &textstderr : &textstdout;
     outlet dest = outletof(out);
+    hintcase c = {d, bytes, n, nullptr, 0, error};
     switch (d) {
     case diagnostic::undefinedfield: {
-        if (undefinednames.count++ == 0) {
-            undefinednames.first = *at;
-            undefinednames.first.in = nullptr;
-            undefinednames.first.cut = nullptr;
+        putplace(out, dest, *at, message::warning);
+        piece name = bytespiece(piecekind::name, bytes, n);
+        sayline(out, dest, message::undefined, &name);
+        if (isscreen(dest)) {
+            remember(at->path, at->line, bytes, n);
+            putafter(out, dest, *at, c);
         }
-        putplace(out, dest, *at);
-        piece name = {piece::name, bytes, n, 0};
-        say(out, dest, message::undefined, &name);
-        putshown(out, dest, *at);
         break;
     }
     case diagnostic::toomanyevents:
-        putplace(out, dest, *at);
-        say(out, dest, message::toomanyevents);
-        putshown(out, dest, *at);
+        putplace(out, dest, *at, message::error);
+        sayline(out, dest, message::toomanyevents);
+        if (isscreen(dest))
+            putafter(out, dest, *at, c);
         break;
     case diagnostic::badlinestart:
-        putplace(out, dest, *at);
-        say(out, dest, message::badformat);
-        say(out, dest, message::badlinestart);
-        putshown(out, dest, *at);
+        putplace(out, dest, *at, message::error);
+        sayline(out, dest, message::badformat);
+        sayline(out, dest, message::badlinestart);
+        if (isscreen(dest))
+            putafter(out, dest, *at, c);
         break;
     case diagnostic::badvalue: {
         // An empty line first; the place goes on the line with the text.
         textput(out, "\n", 1);
-        putplace(out, dest, *at);
-        piece byte = {piece::spot, bytes, n, 0};
-        say(out, dest, message::badvalue, &byte);
-        say(out, dest, message::digitsonly);
-        putshown(out, dest, *at);
+        putplace(out, dest, *at, message::error);
+        piece byte = bytespiece(piecekind::spot, bytes, n);
+        sayline(out, dest, message::badvalue, &byte);
+        sayline(out, dest, message::digitsonly);
+        if (isscreen(dest))
+            putafter(out, dest, *at, c);
         break;
     }
     case diagnostic::notopened:
     case diagnostic::notread: {
-        piece path = {piece::path, bytes, n, 0};
-        say(out, dest, d == diagnostic::notopened ? message::notopened : message::notread, &path);
+        bool opened = d == diagnostic::notread;
+        piece pieces[] = {bytespiece(piecekind::path, bytes, n),
+                          numberpiece(piecekind::reason, static_cast<uint64_t>(error))};
+        if (!isscreen(dest)) {
+            sayline(out, dest, opened ? message::notread : message::notopened, pieces);
+            break;
+        }
+        // A screen gets the system's reason too, in its own language.
+        putname(out, dest);
+        sayline(out, dest, opened ? message::notreadbecause : message::notopenedbecause, pieces);
+        puthint(out, dest, excerptgutter(0), c);
         break;
     }
     case diagnostic::usage:
-        say(out, dest, message::usage);
+        putname(out, dest);
+        sayline(out, dest, message::usage);
         break;
     case diagnostic::stdoutfailed:
-        say(out, dest, message::stdoutfailed);
+        putname(out, dest);
+        sayline(out, dest, message::stdoutfailed);
         break;
+    }
+}
+
+// The names of the closing line, each shown as a name is: the first
+// namesshown, then how many more there were.
+static void putnames(textout *out, outlet dest)
+{
+    uint64_t shown = undefined.distinct < namesshown ? undefined.distinct : namesshown;
+    for (uint64_t i = 0; i < shown; i++) {
+        piece name = bytespiece(piecekind::name, undefined.names[i], undefined.lengths[i]);
+        say(out, dest, i == 0 ? message::namefirst : message::namenext, &name);
+    }
+    if (undefined.distinct > shown || undefined.overflow) {
+        piece more = numberpiece(piecekind::decimal, undefined.distinct - shown);
+        say(out, dest, undefined.overflow ? message::namesatleast : message::namesmore, &more);
     }
 }
 
 void reportsummary()
 {
-    if (undefinednames.count == 0)
+    if (undefined.values == 0)
         return;
     outlet dest = outletof(&textstdout);
     if (!isscreen(dest))
         return;
-    putplace(&textstdout, dest, undefinednames.first);
-    piece count = {piece::decimal, nullptr, 0, undefinednames.count};
-    say(&textstdout, dest, message::summary, &count);
+    showpath(&textstdout, dest, undefined.path);
+    textput(&textstdout, ": ", 2);
+    piece pieces[] = {numberpiece(piecekind::decimal, undefined.values),
+                      {piecekind::custom, nullptr, 0, 0, putnames},
+                      numberpiece(piecekind::decimal, undefined.firstline)};
+    message m = undefined.values == 1     ? message::droppedone
+                : undefined.distinct == 1 ? message::droppedname
+                                          : message::droppednames;
+    sayline(&textstdout, dest, m, pieces);
 }
 
 void reportstart()
 {
-    undefinednames.count = 0;
+    undefined.values = 0;
+    if (undefined.distinct > 0 || undefined.overflow)
+        memset(undefined.hashes, 0, sizeof undefined.hashes);
+    undefined.distinct = 0;
+    undefined.overflow = false;
 }

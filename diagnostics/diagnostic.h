@@ -1,8 +1,9 @@
 // Every diagnostic the program writes, made in one place: a reader says
 // what it found, and where as offsets in the file; report turns that into
 // the fixed text a pipe or a file gets, or into what a screen shows: the
-// place as PATH:LINE:COLUMN before the text, and after it the line the
-// diagnostic points into (see excerpt.h).
+// place as PATH:LINE:COLUMN and the level before the text, and after it
+// the line the diagnostic points into (see excerpt.h) and, where the
+// cause cannot be seen, a hint (see hint.h).
 #ifndef QOBLIST_DIAGNOSTICS_DIAGNOSTIC_H
 #define QOBLIST_DIAGNOSTICS_DIAGNOSTIC_H
 
@@ -42,12 +43,17 @@ struct place {
 
 // Writes diagnostic d. at is the place in the file it concerns; nullptr
 // for those that concern none. piece is the n bytes the diagnostic shows:
-// the name, the offending byte, or the path.
-void report(diagnostic d, const place *at, const char *piece = nullptr, size_t n = 0);
+// the name, the offending byte, or the path. error is why a file could not
+// be opened or read (errno's value).
+void report(diagnostic d, const place *at, const char *piece = nullptr, size_t n = 0,
+            int error = 0);
 
 // After a listing, on a screen: when the load reported undefined names,
-// one line that says how many, at the place of the first, since the
-// listing may have pushed them out of sight. Pipes and files get nothing.
+// one line that says how many values were dropped under which names, and
+// on which line the first was, since the listing may have pushed them out
+// of sight. It names the file, no place: an editor that takes each
+// PATH:LINE:COLUMN for an entry does not take it for one more. Pipes and
+// files get nothing.
 void reportsummary();
 
 // A load begins: no undefined name is reported yet.

@@ -5,11 +5,44 @@
 
 #include <cstring>
 
-bool cutexcerpt(textin *in, uint64_t reached, uint64_t linestart, uint64_t spot, excerpt *ex)
+// Where the shown part of a line begins, when it cannot begin at the line's
+// start: at the first character that begins at or after offset from, the
+// bytes before spot read as dest reads them. Which bytes make a character
+// is certain only from a byte where one must begin (showsync) or from the
+// line's start: the characters are read from the last such point at or
+// before from; where none lies among the bytes held from lo (the line's
+// start, or the first byte held), the part begins at the first such point
+// after from, or at the spot.
+static uint64_t firstcharacter(textin *in, outlet dest, uint64_t lo, uint64_t from, uint64_t spot,
+                               bool linestartheld)
 {
-    // The bytes within reach either side of the spot, and two more to tell
-    // a CR LF just past the reach.
-    static unsigned char window[2 * excerptreach + 2];
+    // Offsets from lo on; all held, one after the other.
+    const unsigned char *p = textbyte(in, lo);
+    size_t at = static_cast<size_t>(from - lo), end = static_cast<size_t>(spot - lo);
+    size_t sure = at;
+    while (sure > 0 && !showsync(dest, p[sure]))
+        sure--;
+    if (!showsync(dest, p[sure]) && !(sure == 0 && linestartheld)) {
+        for (sure = at; sure < end && !showsync(dest, p[sure]); sure++) {
+        }
+        return lo + sure;
+    }
+    while (sure < at) {
+        char unit[escaperoom];
+        size_t made;
+        int width;
+        sure += showunit(dest, p + sure, end - sure, unit, &made, &width);
+    }
+    return lo + sure;
+}
+
+bool cutexcerpt(textin *in, uint64_t reached, uint64_t linestart, uint64_t spot, outlet dest,
+                excerpt *ex)
+{
+    // The bytes within reach either side of the spot; and past the reach,
+    // three more, to tell a CR LF just past it and to read a character
+    // that runs over it whole.
+    static unsigned char window[2 * excerptreach + 3];
     uint64_t heldfrom = reached > texthistory ? reached - texthistory : 0;
     if (spot < heldfrom)
         return false;
@@ -18,7 +51,11 @@ bool cutexcerpt(textin *in, uint64_t reached, uint64_t linestart, uint64_t spot,
         from = heldfrom;
     if (from < linestart)
         from = linestart;
-    uint64_t to = spot + excerptreach + 2;
+    else if (from > linestart)
+        from = firstcharacter(in, dest, heldfrom > linestart ? heldfrom : linestart, from, spot,
+                              linestart >= heldfrom);
+    ex->cutbefore = from > linestart;
+    uint64_t to = spot + excerptreach + 3;
     uint64_t blockend = textoffset(in, in->end);
     size_t n = static_cast<size_t>((to < blockend ? to : blockend) - from);
     memcpy(window, textbyte(in, from), n);
@@ -27,9 +64,9 @@ bool cutexcerpt(textin *in, uint64_t reached, uint64_t linestart, uint64_t spot,
         memcpy(window + n, in->ahead, more);
         n += more;
     }
-    ex->cutbefore = linestart < from;
     // The line's end: an LF (a CR before it left out) or the end of the
-    // input, within reach; else the line runs on and is cut.
+    // input, within reach; else the line runs on and is cut, before the
+    // character that runs over the reach.
     size_t s = static_cast<size_t>(spot - from);
     size_t reach = n < s + excerptreach ? n : s + excerptreach;
     size_t e = s;
@@ -39,8 +76,19 @@ bool cutexcerpt(textin *in, uint64_t reached, uint64_t linestart, uint64_t spot,
     if (e < n && window[e] == '\n') {
         if (e > s && window[e - 1] == '\r')
             e--;
-    } else if (e < n) {
-        ex->cutafter = !(window[e] == '\r' && e + 1 < n && window[e + 1] == '\n');
+    } else if (e < n && !(window[e] == '\r' && e + 1 < n && window[e + 1] == '\n')) {
+        ex->cutafter = true;
+        size_t i = s;
+        for (;;) {
+            char unit[escaperoom];
+            size_t made;
+            int width;
+            size_t took = showunit(dest, window + i, n - i, unit, &made, &width);
+            if (i + took > e)
+                break;
+            i += took;
+        }
+        e = i;
     }
     ex->bytes = window;
     ex->n = e;
@@ -48,15 +96,11 @@ bool cutexcerpt(textin *in, uint64_t reached, uint64_t linestart, uint64_t spot,
     return true;
 }
 
-// Puts n blanks on out.
-static void putblanks(textout *out, size_t n)
+size_t excerptgutter(uint64_t line)
 {
-    static const char blanks[] = "                                ";
-    while (n > 0) {
-        size_t k = n < sizeof blanks - 1 ? n : sizeof blanks - 1;
-        textput(out, blanks, k);
-        n -= k;
-    }
+    char number[textnumberroom];
+    size_t digits = static_cast<size_t>(textnumber(number, line) - number);
+    return digits > 5 ? digits : 5;
 }
 
 void putexcerpt(textout *out, outlet dest, uint64_t line, const excerpt &ex)
@@ -64,7 +108,7 @@ void putexcerpt(textout *out, outlet dest, uint64_t line, const excerpt &ex)
     // Each character as the screen shows it, worked out once: its bytes
     // as shown, from shownat[u] to shownat[u + 1], and its columns. Each
     // byte is shown in at most escapedlen bytes.
-    constexpr size_t maxunits = 2 * excerptreach + 2;
+    constexpr size_t maxunits = 2 * excerptreach + 3;
     static char shown[escapedlen * maxunits + escaperoom];
     size_t shownat[maxunits + 1];
     int width[maxunits];
@@ -74,11 +118,18 @@ void putexcerpt(textout *out, outlet dest, uint64_t line, const excerpt &ex)
             spotunit = units;
         shownat[units] = made;
         size_t took, k;
-        if (i == ex.spot)
+        if (i == ex.spot) {
             took = showspotunit(dest, ex.bytes + i, ex.n - i, shown + made, &k, &width[units]);
-        else
+        } else {
             took = showunit(dest, ex.bytes + i, (i < ex.spot ? ex.spot : ex.n) - i, shown + made,
                             &k, &width[units]);
+            // A character of no column that begins what is shown would
+            // draw on the gutter, or on the "...".
+            if (i == 0 && width[units] == 0) {
+                k = escapeeach(ex.bytes, took, shown + made);
+                width[units] = static_cast<int>(k);
+            }
+        }
         made += k;
         i += took;
     }
@@ -88,7 +139,7 @@ void putexcerpt(textout *out, outlet dest, uint64_t line, const excerpt &ex)
 
     char number[textnumberroom];
     size_t digits = static_cast<size_t>(textnumber(number, line) - number);
-    size_t gutter = digits > 5 ? digits : 5;
+    size_t gutter = excerptgutter(line);
     // The room for the line, and the "..." that marks each cut.
     int room = excerptcolumns - static_cast<int>(gutter) - 3;
     constexpr int dots = 3;
@@ -124,7 +175,7 @@ void putexcerpt(textout *out, outlet dest, uint64_t line, const excerpt &ex)
         cutafter = cutafter || last < units;
     }
 
-    putblanks(out, gutter - digits);
+    textblanks(out, gutter - digits);
     textput(out, number, digits);
     textput(out, " | ", 3);
     size_t caret = 0;
@@ -138,8 +189,8 @@ void putexcerpt(textout *out, outlet dest, uint64_t line, const excerpt &ex)
     if (cutafter)
         textput(out, "...", dots);
     textput(out, "\n", 1);
-    putblanks(out, gutter);
+    textblanks(out, gutter);
     textput(out, " | ", 3);
-    putblanks(out, caret);
+    textblanks(out, caret);
     textput(out, "^\n", 2);
 }

@@ -1,35 +1,25 @@
 #include "messages.h"
 
 #include "englishtexts.h"
-#include "japanesetexts.h"
 
-#include <cstddef>
+#include <iterator>
 
-// The earlier declaration makes this one visible to the rest of the
-// program.
-constexpr messagetext messages[static_cast<int>(message::count)] = {
-    {message::undefined, sjisundefined, eucjpundefined, utf8undefined, englishundefined},
-    {message::toomanyevents, sjistoomanyevents, eucjptoomanyevents, utf8toomanyevents,
-     englishtoomanyevents},
-    {message::badformat, sjisbadformat, eucjpbadformat, utf8badformat, englishbadformat},
-    {message::badlinestart, sjisbadlinestart, eucjpbadlinestart, utf8badlinestart,
-     englishbadlinestart},
-    {message::badvalue, sjisbadvalue, eucjpbadvalue, utf8badvalue, englishbadvalue},
-    {message::digitsonly, sjisdigitsonly, eucjpdigitsonly, utf8digitsonly, englishdigitsonly},
-    {message::notopened, sjisnotopened, eucjpnotopened, utf8notopened, englishnotopened},
-    {message::notread, sjisnotread, eucjpnotread, utf8notread, englishnotread},
-    {message::usage, sjisusage, eucjpusage, utf8usage, englishusage},
-    {message::stdoutfailed, sjisstdoutfailed, eucjpstdoutfailed, utf8stdoutfailed,
-     englishstdoutfailed},
-    {message::summary, sjissummary, eucjpsummary, utf8summary, englishsummary},
-};
+static_assert(std::size(englishtexts) == static_cast<size_t>(message::count) &&
+                  std::size(sjistexts) == static_cast<size_t>(message::count),
+              "english.txt and messagetexts.h are of other texts: run messagetexts.py again");
 
-// The entries stand in the order of their names, so that a name finds its
-// own text.
-static_assert([] {
-    for (size_t i = 0; i < static_cast<size_t>(message::count); i++) {
-        if (messages[i].id != static_cast<message>(i))
-            return false;
+const char *messagetext(message m, charset set)
+{
+    int i = static_cast<int>(m);
+    switch (set) {
+    case charset::sjis:
+        return sjistexts[i];
+    case charset::eucjp:
+        return eucjptexts[i];
+    case charset::utf8:
+        return utf8texts[i];
+    case charset::ascii:
+        break;
     }
-    return true;
-}());
+    return englishtexts[i];
+}

@@ -135,11 +135,12 @@ static struct {
     dropfield(name, at);
 }
 
-// The diagnostics that end a load: each is reported, the file closed, and
-// loadfile's result is 0.
+// The diagnostics that end a load: each is reported (with why the file
+// could not be opened or read, where that is what failed), the file
+// closed, and loadfile's result is 0.
 static int fail(diagnostic d, const place *at, const char *piece = nullptr, size_t n = 0)
 {
-    report(d, at, piece, n);
+    report(d, at, piece, n, in.error);
     textclose(&in);
     return 0;
 }

@@ -102,9 +102,9 @@ static int runplain(const uint8_t *data, size_t size, outlet dest)
 // Whether a screen that reads cs can take out as it is: CR and LF only as
 // a line end's pair, no other C0 control, no DEL, a backslash only where
 // it begins an escaped byte ("\x" and two hex digits), and nothing but
-// well-formed characters of cs, none of them invisible (for ascii, no byte
-// above 0x7F). The character rules are charsets.h's, which the tests check
-// against Python's codecs and the Unicode Character Database.
+// well-formed characters of cs, none of them invisible or a blank that
+// cannot be told from U+0020 (for ascii, no byte above 0x7F). The character rules are charsets.h's,
+// which the tests check against Python's codecs and the Unicode Character Database.
 static bool showable(const std::string &out, charset cs)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(out.data());
@@ -133,6 +133,10 @@ static bool showable(const std::string &out, charset cs)
         else if (cs == charset::sjis)
             len = sjischar(p + i, n - i);
         if (len == 0 || (cs == charset::utf8 && invisible(cp)))
+            return false;
+        // U+3000, in EUC-JP and in Shift_JIS.
+        if (len == 2 && ((cs == charset::eucjp && b == 0xa1 && p[i + 1] == 0xa1) ||
+                         (cs == charset::sjis && b == 0x81 && p[i + 1] == 0x40)))
             return false;
         i += len;
     }
@@ -170,11 +174,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     run(data, size, piece, 0, false, terminal(charset::utf8));
     check(fuzzoutput() == expected, "the same places as the plain reader, read in pieces");
     // Whatever the file holds, a screen gets nothing it would act on.
-    check(showable(expected, charset::utf8), "a UTF-8 outlet gets only text it shows");
-    // A terminal of another set gets English and nothing above 0x7F.
+    check(showable(expected, charset::utf8), "a UTF-8 screen gets only text it shows");
+    // A terminal of another set gets its own texts, or English and nothing
+    // above 0x7F, and the line under a diagnostic cut between that set's
+    // characters as the plain reader cuts it.
     for (charset cs : {charset::ascii, charset::eucjp, charset::sjis}) {
+        runplain(data, size, terminal(cs));
+        expected = fuzzoutput();
         run(data, size, piece, 0, false, terminal(cs));
-        check(showable(fuzzoutput(), cs), "a terminal gets only text it shows");
+        check(fuzzoutput() == expected, "the same lines as the plain reader, in another set");
+        check(showable(expected, cs), "a terminal gets only text it shows");
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "../stream/rawio.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace
@@ -85,6 +86,7 @@ long rawread(int fd, void *buf, size_t n)
         n = left;
     if (failat != 0 && inputat + n >= failat) {
         readfailed = true;
+        errno = EIO;
         return -1;
     }
     memcpy(buf, input + inputat, n);
@@ -102,3 +104,9 @@ int rawwrite(int, const void *buf, size_t n)
 }
 
 void rawclose(int) {}
+
+// Memory holds one file and no folder.
+int rawsibling(const char *, char *, size_t)
+{
+    return 0;
+}

@@ -1,8 +1,10 @@
 #include "refreader.h"
 
+#include "../charset/escape.h"
 #include "../diagnostics/diagnostic.h"
 #include "../eventlist/events.h"
 #include "../eventlist/qobfile.h"
+#include "../screen/screen.h"
 #include "../stream/textin.h"
 
 #include <cstdint>
@@ -50,22 +52,50 @@ int nextbyte(textbytes *in, uint64_t *line, uint64_t *column, uint64_t *offset)
 
 enum class state { between, name, value };
 
-// The line that began at offset first and holds the byte at offset spot,
-// as a diagnostic shows it (see excerpt), when the reader stands at offset
-// at, worked out from the whole input (its first end bytes: up to the
-// first 0x1A). Only the texthistory bytes before at count as held; the
-// line shows the bytes within excerptreach of the spot, from its start to
-// its end where those lie within reach.
-bool plainline(const unsigned char *data, size_t end, uint64_t first, uint64_t spot, uint64_t at,
-               excerpt *ex)
+// The length of the character at offset i as dest reads it, the input
+// read up to offset limit.
+size_t unitat(outlet dest, const unsigned char *data, uint64_t i, uint64_t limit)
 {
-    if (at > texthistory && spot < at - texthistory)
+    char shown[escaperoom];
+    size_t made;
+    int width;
+    return showunit(dest, data + i, static_cast<size_t>(limit - i), shown, &made, &width);
+}
+
+// The line that began at offset first and holds the byte at offset spot,
+// as a diagnostic shows it on dest (see excerpt), when the reader stands
+// at offset at, worked out from the whole input (its first end bytes: up
+// to the first 0x1A). Only the texthistory bytes before at count as held;
+// the line shows the bytes within excerptreach of the spot, from its start
+// to its end where those lie within reach, and whole characters: read from
+// the line's start (those before the spot apart from the rest), a cut
+// before the spot falls at the first character at or past the reach that
+// the bytes held make certain (a byte at which dest can only begin one,
+// or the line's start, held at or before it; else the spot), and a cut
+// after it before the character that runs over the reach.
+bool plainline(const unsigned char *data, size_t end, uint64_t first, uint64_t spot, uint64_t at,
+               outlet dest, excerpt *ex)
+{
+    uint64_t held = at > texthistory ? at - texthistory : 0;
+    if (spot < held)
         return false;
     uint64_t from = first;
     if (spot > excerptreach && from < spot - excerptreach)
         from = spot - excerptreach;
-    if (at > texthistory && from < at - texthistory)
-        from = at - texthistory;
+    if (from < held)
+        from = held;
+    if (from > first) {
+        uint64_t b = first, k = held > first ? held : first;
+        bool sure = first >= held;
+        while (b < spot) {
+            for (; k <= b && !sure; k++)
+                sure = showsync(dest, data[k]);
+            if (b >= from && sure)
+                break;
+            b += unitat(dest, data, b, spot);
+        }
+        from = b;
+    }
     ex->cutbefore = from > first;
     uint64_t last = spot;
     while (last < end && last < spot + excerptreach && data[last] != '\n')
@@ -74,9 +104,12 @@ bool plainline(const unsigned char *data, size_t end, uint64_t first, uint64_t s
     if (last < end && data[last] == '\n') {
         if (last > spot && data[last - 1] == '\r')
             last--;
-    } else if (last < end) {
-        bool crlf = data[last] == '\r' && last + 1 < end && data[last + 1] == '\n';
-        ex->cutafter = !crlf;
+    } else if (last < end && !(data[last] == '\r' && last + 1 < end && data[last + 1] == '\n')) {
+        ex->cutafter = true;
+        uint64_t i = spot;
+        while (i + unitat(dest, data, i, end) <= last)
+            i += unitat(dest, data, i, end);
+        last = i;
     }
     ex->bytes = data + from;
     ex->n = static_cast<size_t>(last - from);
@@ -97,9 +130,10 @@ int refload(const unsigned char *data, size_t size, const char *path)
     excerpt shown;
     // The place of the byte at offset spot, which is in column column of
     // line line, when the reader stands at offset at; with the line there.
+    outlet dest = outletof(&textstdout);
     auto placeat = [&](uint64_t line, uint64_t column, uint64_t spot, uint64_t at) {
         uint64_t first = spot - (column - 1);
-        bool held = plainline(data, end, first, spot, at, &shown);
+        bool held = plainline(data, end, first, spot, at, dest, &shown);
         return place{path, line, first, spot, nullptr, 0, held ? &shown : nullptr};
     };
     char fieldname[maxfieldname + 1] = "";

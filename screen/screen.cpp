@@ -133,12 +133,31 @@ void showpath(textout *out, outlet dest, const char *path)
 size_t showspotunit(outlet dest, const unsigned char *s, size_t n, char *o, size_t *made,
                     int *width)
 {
-    if (s[0] == ' ') {
-        *made = escapeeach(s, 1, o);
+    size_t took = s[0] == ' ' ? 1 : showunit(dest, s, n, o, made, width);
+    if (s[0] == ' ' || *width == 0) {
+        *made = escapeeach(s, took, o);
         *width = static_cast<int>(*made);
-        return 1;
     }
-    return showunit(dest, s, n, o, made, width);
+    return took;
+}
+
+void showname(textout *out, outlet dest, const char *s, size_t n)
+{
+    if (!isscreen(dest)) {
+        textput(out, s, n);
+        return;
+    }
+    size_t first = 0, last = n;
+    while (first < n && s[first] == ' ')
+        first++;
+    while (last > first && s[last - 1] == ' ')
+        last--;
+    static const char blank[] = "\\x20";
+    for (size_t i = 0; i < first; i++)
+        textput(out, blank, escapedlen);
+    showbytes(out, dest, s + first, last - first);
+    for (size_t i = last; i < n; i++)
+        textput(out, blank, escapedlen);
 }
 
 void showspot(textout *out, outlet dest, const char *s, size_t n)

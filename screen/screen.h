@@ -80,11 +80,26 @@ void showpath(textout *out, outlet dest, const char *path);
 // columns they take. Returns the bytes it took.
 size_t showunit(outlet dest, const unsigned char *s, size_t n, char *o, size_t *made, int *width);
 
-// The character at a diagnostic's spot, as showunit shows it, but for a
-// blank, which is escaped too: where the caret points, or the message
-// names the byte, a blank would stand unseen among the blanks around it.
+// The character at a diagnostic's spot, as showunit shows it, but
+// escaped where it is a blank, or takes no column: where the caret
+// points, or the message names the byte, a blank would stand unseen among
+// the blanks around it, and a combining mark would draw on what stands
+// before it and leave the caret under nothing.
 size_t showspotunit(outlet dest, const unsigned char *s, size_t n, char *o, size_t *made,
                     int *width);
+
+// Whether a character of the bytes from the file, as dest reads them, can
+// only begin at a byte b: no character holds b but as its first byte (in
+// UTF-8 no continuation byte, in EUC-JP a byte below 0x80, in Shift_JIS
+// and a double-byte code page a byte below 0x40). Reading on from such a
+// byte gives the characters that reading from the line's start gives.
+bool showsync(outlet dest, unsigned char b);
+
+// Puts a field name from the file on out as dest shows it: as showbytes
+// does, but the blanks (U+0020) that begin or end it escaped, where they
+// would stand unseen beside the blanks around the name. A file or a pipe
+// gets it as it is.
+void showname(textout *out, outlet dest, const char *s, size_t n);
 
 // Puts the n bytes at s, read from the file at a diagnostic's spot, on out
 // as dest shows them: its first character as showspotunit does, the rest as

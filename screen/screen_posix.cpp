@@ -27,6 +27,21 @@ size_t showunit(outlet dest, const unsigned char *s, size_t n, char *o, size_t *
     return showchar(dest.set, false, s, n, o, made, width);
 }
 
+bool showsync(outlet dest, unsigned char b)
+{
+    switch (dest.set) {
+    case charset::utf8:
+        return b < 0x80 || b >= 0xc0;
+    case charset::eucjp:
+        return b < 0x80;
+    case charset::sjis:
+        return b < 0x40 || b > 0xfc;
+    case charset::ascii:
+        break;
+    }
+    return true;
+}
+
 // A path is bytes as the file's are.
 size_t escapepathbytes(outlet dest, const unsigned char *s, size_t n, char *out, size_t room,
                        size_t *made)

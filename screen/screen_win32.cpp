@@ -53,7 +53,10 @@ outlet outletask(textout *out)
     if (out->fd < 0 || out->fd > 2 || !rawisscreen(out->fd))
         return fileorpipe;
     textsetsink(out, consolewrite);
-    return {medium::console, charset::utf8};
+    // Japanese where the console's code page is Japanese or UTF-8; else
+    // its fonts most likely have no Japanese glyphs, and it gets English.
+    UINT cp = GetConsoleOutputCP();
+    return {medium::console, cp == 932 || cp == CP_UTF8 ? charset::utf8 : charset::ascii};
 }
 
 // The console's output code page, through the system's calls.
@@ -96,6 +99,15 @@ size_t escapefilebytes(outlet, const unsigned char *s, size_t n, char *out, size
     if (!consoleoutputcp(&cp))
         return escapebytes(charset::utf8, false, s, n, out, room, made);
     return showcodepage(cp, s, n, out, room, made);
+}
+
+bool showsync(outlet, unsigned char b)
+{
+    consolecodepage cp;
+    if (!consoleoutputcp(&cp))
+        return b < 0x80 || b >= 0xc0;
+    // A trail byte of any double-byte code page is 0x40 or above.
+    return !cp.dbcs || b < 0x40;
 }
 
 size_t showunit(outlet, const unsigned char *s, size_t n, char *o, size_t *made, int *width)

@@ -5,8 +5,10 @@
 #include "rawio_win32.h"
 #include "../charset/wtf8.h"
 #include "rawio.h"
+#include "rawsibling.h"
 #include "rawwriteall.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
@@ -51,8 +53,10 @@ const wchar_t *rawwidepath(const char *path)
 int rawopen(const char *path)
 {
     const wchar_t *wide = rawwidepath(path);
-    if (wide == nullptr)
+    if (wide == nullptr) {
+        errno = EINVAL;
         return -1;
+    }
     return _wopen(wide, _O_RDONLY | _O_BINARY);
 }
 
@@ -86,4 +90,46 @@ int rawwrite(int fd, const void *buf, size_t n)
 void rawclose(int fd)
 {
     _close(fd);
+}
+
+int rawsibling(const char *path, char *out, size_t room)
+{
+    // The folder: up to the last separator, or past a drive's colon.
+    const char *base = path;
+    for (const char *p = path; *p != '\0'; p++) {
+        if (*p == '\\' || *p == '/' || (p == path + 1 && *p == ':'))
+            base = p + 1;
+    }
+    size_t folderlen = static_cast<size_t>(base - path);
+    size_t baselen = strlen(base);
+    static char pattern[4 * rawmaxwide];
+    if (folderlen + 2 > sizeof pattern)
+        return 0;
+    memcpy(pattern, path, folderlen);
+    memcpy(pattern + folderlen, "*", 2);
+    const wchar_t *wide = rawwidepath(pattern);
+    WIN32_FIND_DATAW entry;
+    HANDLE find = wide != nullptr ? FindFirstFileW(wide, &entry) : INVALID_HANDLE_VALUE;
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    // A name is at most MAX_PATH units, each three bytes or fewer.
+    static char best[3 * MAX_PATH + 1];
+    char name[3 * MAX_PATH + 1];
+    bool found = false;
+    int seen = 0;
+    do {
+        size_t units = wcsnlen(entry.cFileName, MAX_PATH);
+        size_t n = towtf8(entry.cFileName, units, name);
+        if (rawnearname(name, n, base, baselen) && (!found || strcmp(name, best) < 0)) {
+            memcpy(best, name, n + 1);
+            found = true;
+        }
+    } while (++seen < rawsiblingscan && FindNextFileW(find, &entry));
+    FindClose(find);
+    size_t bestlen = strlen(best);
+    if (!found || folderlen + bestlen + 1 > room)
+        return 0;
+    memcpy(out, path, folderlen);
+    memcpy(out + folderlen, best, bestlen + 1);
+    return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "rawio.h"
 
+#include <cerrno>
 #include <cstring>
 
 // Ctrl-Z: where a text file ends, whatever follows it.
@@ -31,6 +32,7 @@ static const unsigned char *lastlf(const unsigned char *from, const unsigned cha
 int textopen(textin *in, const char *path)
 {
     in->fd = rawopen(path);
+    in->error = in->fd < 0 ? errno : 0;
     in->ended = 0;
     in->failed = 0;
     in->carry = 0;
@@ -53,6 +55,7 @@ static int readon(textin *in, unsigned char **stop, unsigned char *limit)
     while (!in->ended && *stop < limit) {
         long got = rawread(in->fd, *stop, static_cast<size_t>(limit - *stop));
         if (got < 0) {
+            in->error = errno;
             in->failed = 1;
             in->ended = 1;
             return 0;

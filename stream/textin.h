@@ -37,6 +37,7 @@ struct textin {
     int fd;
     int ended;                 // 0x1A or the end of the file was seen: read no more
     int failed;                // a read failed: the input is cut short
+    int error;                 // why the open or a read failed: errno's value
     int carry;                 // a CR held back from the previous block
     unsigned char *held;       // the first byte still held, before next
     unsigned char *next, *end; // the current block
@@ -55,11 +56,12 @@ struct textin {
     unsigned char buf[texthistory + 1 + textblocksize + textpad];
 };
 
-// Opens path; returns 1, or 0 when it cannot be opened.
+// Opens path; returns 1, or 0 when it cannot be opened (in->error says
+// why).
 int textopen(textin *in, const char *path);
 
 // Makes the next block current; returns 1, or 0 at the end of the input or
-// after a read error (in->failed tells which). A block is never empty but
+// after a read error (in->failed tells which, in->error why). A block is never empty but
 // for the one made then, where the input ends: the bytes before it stay
 // held, and pointers into the block before must be found again.
 int textfill(textin *in);

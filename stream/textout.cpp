@@ -46,6 +46,16 @@ void textput(textout *out, const char *s, size_t n)
     }
 }
 
+void textblanks(textout *out, size_t n)
+{
+    static const char blanks[] = "                                ";
+    while (n > 0) {
+        size_t k = n < sizeof blanks - 1 ? n : sizeof blanks - 1;
+        textput(out, blanks, k);
+        n -= k;
+    }
+}
+
 int textflush(textout *out)
 {
     drain(out);

@@ -29,6 +29,9 @@ extern textout textstderr;
 
 void textput(textout *out, const char *s, size_t n);
 
+// Puts n blanks.
+void textblanks(textout *out, size_t n);
+
 // Writes out what is buffered; returns 1 when everything ever written to
 // out went out, 0 after any failure.
 int textflush(textout *out);

@@ -131,8 +131,8 @@ bool ucdline(const std::string &line, unsigned long *first, unsigned long *last,
 }
 
 // The characters a screen must not get are the controls (Cc), the format
-// characters (Cf), the default ignorable code points and U+2028 and
-// U+2029, over every code point.
+// characters (Cf), the default ignorable code points, U+2028 and U+2029,
+// and the space separators (Zs) but U+0020, over every code point.
 TEST(charsets, invisibleagreeswithucd)
 {
     std::vector<bool> want(0x110000);
@@ -143,6 +143,7 @@ TEST(charsets, invisibleagreeswithucd)
     } sources[] = {
         {generalcategory, "Cc"},
         {generalcategory, "Cf"},
+        {generalcategory, "Zs"},
         {coreproperties, "Default_Ignorable_Code_Point"},
     };
     for (const auto &source : sources) {
@@ -158,6 +159,7 @@ TEST(charsets, invisibleagreeswithucd)
         }
         EXPECT_GT(lines, 0) << source.file << " holds no " << source.value;
     }
+    want[0x20] = false;
     int wrong = 0;
     for (uint32_t cp = 0; cp < 0x110000; cp++) {
         if (invisible(cp) != want[cp] && wrong++ < 10)
@@ -174,14 +176,14 @@ TEST(charsets, widthagreeswithwcwidth)
 {
     // One line of a character per code point: its width, or "x" where the
     // C library knows none.
-    const std::vector<std::string> lines = python(
-        "import ctypes, ctypes.util, sys\n"
-        "c = ctypes.CDLL(ctypes.util.find_library(\"c\"))\n"
-        "c.setlocale.restype = ctypes.c_char_p\n"
-        "if not c.setlocale(0, b\"C.UTF-8\"): sys.exit(1)\n"
-        "c.wcwidth.argtypes = [ctypes.c_int]\n"
-        "w = [c.wcwidth(cp) for cp in range(0x110000)]\n"
-        "print(\"\".join(\"x\" if n < 0 else str(n) for n in w))\n");
+    const std::vector<std::string> lines =
+        python("import ctypes, ctypes.util, sys\n"
+               "c = ctypes.CDLL(ctypes.util.find_library(\"c\"))\n"
+               "c.setlocale.restype = ctypes.c_char_p\n"
+               "if not c.setlocale(0, b\"C.UTF-8\"): sys.exit(1)\n"
+               "c.wcwidth.argtypes = [ctypes.c_int]\n"
+               "w = [c.wcwidth(cp) for cp in range(0x110000)]\n"
+               "print(\"\".join(\"x\" if n < 0 else str(n) for n in w))\n");
     ASSERT_EQ(lines.size(), 1u) << "python3 could not ask the C library under C.UTF-8";
     ASSERT_EQ(lines[0].size(), 0x110000u);
     int wrong = 0, compared = 0;

@@ -95,31 +95,48 @@ std::string at(const std::string &path, uint64_t line, uint64_t column)
     return path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
 }
 
+// The level a screen puts after the place: a warning for an undefined
+// name, an error for the rest.
+std::string warning(form f)
+{
+    return f == form::english ? "warning: " : text("警告: ", f);
+}
+
+std::string error(form f)
+{
+    return f == form::english ? "error: " : text("エラー: ", f);
+}
+
 // The diagnostics, as the program must write them before crlf(); shown
 // is what stands for an inserted name or byte, where the place a screen
-// puts before the text (none in a pipe).
+// puts before the text (none in a pipe), and after the place the level.
 std::string undefined(const std::string &shown, form f = form::sjis, const std::string &where = "")
 {
+    std::string level = where.empty() ? "" : warning(f);
     if (f == form::english)
-        return where + "undefined field \"" + shown + "\"\n";
-    return where + shown + text(" は未定義のフィールドです。\n", f);
+        return where + level + "unknown field name '" + shown + "'; value ignored\n";
+    return where + level + shown + text(" は未定義のフィールドです。\n", f);
 }
 
 std::string formaterror(form f = form::sjis, const std::string &where = "")
 {
+    std::string level = where.empty() ? "" : error(f);
     if (f == form::english)
-        return where + "invalid QOB file format\neach line must begin with ^ and a field name\n";
-    return where + text("QOBファイルのフォーマットが不正です。\n"
-                        "１行の始めは必ず ^フィールド名 にしてください。\n",
-                        f);
+        return where + level +
+               "invalid QOB file format\neach line must begin with '^' and a field name\n";
+    return where + level +
+           text("QOBファイルのフォーマットが不正です。\n"
+                "１行の始めは必ず ^フィールド名 にしてください。\n",
+                f);
 }
 
 std::string valueerror(const std::string &shown, form f = form::sjis, const std::string &where = "")
 {
+    std::string level = where.empty() ? "" : error(f);
     if (f == form::english)
-        return "\n" + where + "field value contains the character " + shown +
-               "\nwrite nothing but digits in the field values of QOB data\n";
-    return "\n" + where + text("field値に文字 ", f) + shown +
+        return "\n" + where + level + "invalid character '" + shown +
+               "' in field value\nfield values may contain only the digits 0-9\n";
+    return "\n" + where + level + text("field値に文字 ", f) + shown +
            text(" が含まれていました。\n"
                 "QOBデータのfield値には数字以外記述しないでください。\n",
                 f);
@@ -132,37 +149,59 @@ std::string valueerror(char c)
 
 std::string capacityerror(form f = form::sjis, const std::string &where = "")
 {
+    std::string level = where.empty() ? "" : error(f);
     if (f == form::english)
-        return where + "too many QOB events: a file holds at most 1,024\n";
-    return where + text("QOBファイルロード中に、QOBイベント数の上限を超えました。\n", f);
+        return where + level + "too many events: a QOB file can hold at most 1024\n";
+    return where + level + text("QOBファイルロード中に、QOBイベント数の上限を超えました。\n", f);
 }
 
-std::string openfailure(const std::string &shown, form f = form::sjis)
+// Why a file could not be opened or read, as a screen says it after the
+// message, in English and in Japanese.
+struct why {
+    const char *english, *japanese;
+};
+const why notfound = {"No such file or directory",
+                      "そのようなファイルやディレクトリはありません。"};
+const why isdirectory = {"Is a directory", "ディレクトリです。"};
+const why toolong = {"File name too long", "ファイル名が長すぎます。"};
+const why invalid = {"Invalid argument", "無効な引数です。"};
+
+// The messages with no place: a pipe's, or with a reason what a screen
+// shows, after the program's name.
+std::string openfailure(const std::string &shown, form f = form::sjis, const why *reason = nullptr)
 {
+    if (reason == nullptr)
+        return text("QOBファイル ", f) + shown + text(" を開けませんでした。\n", f);
     if (f == form::english)
-        return "cannot open QOB file " + shown + "\n";
-    return text("QOBファイル ", f) + shown + text(" を開けませんでした。\n", f);
+        return "qoblist: cannot open '" + shown + "': " + reason->english + "\n";
+    return "qoblist: " + text("QOBファイル ", f) + shown +
+           text(std::string(" を開けませんでした。") + reason->japanese + "\n", f);
 }
 
-std::string unreadable(const std::string &shown, form f = form::sjis)
+std::string unreadable(const std::string &shown, form f = form::sjis, const why *reason = nullptr)
 {
+    if (reason == nullptr)
+        return text("QOBファイル ", f) + shown + text(" を読み込めませんでした。\n", f);
     if (f == form::english)
-        return "cannot read QOB file " + shown + "\n";
-    return text("QOBファイル ", f) + shown + text(" を読み込めませんでした。\n", f);
+        return "qoblist: cannot read '" + shown + "': " + reason->english + "\n";
+    return "qoblist: " + text("QOBファイル ", f) + shown +
+           text(std::string(" を読み込めませんでした。") + reason->japanese + "\n", f);
 }
 
-std::string usage(form f = form::sjis)
+std::string usage(form f = form::sjis, bool screen = false)
 {
+    std::string name = screen ? "qoblist: " : "";
     if (f == form::english)
-        return "usage: qoblist FILE\n";
-    return text("使い方: qoblist FILE\n", f);
+        return name + "usage: qoblist FILE\n";
+    return name + text("使い方: qoblist FILE\n", f);
 }
 
-std::string stdoutfailed(form f = form::sjis)
+std::string stdoutfailed(form f = form::sjis, bool screen = false)
 {
+    std::string name = screen ? "qoblist: " : "";
     if (f == form::english)
-        return "cannot write to standard output\n";
-    return text("標準出力に書き込めませんでした。\n", f);
+        return name + "cannot write to standard output\n";
+    return name + text("標準出力に書き込めませんでした。\n", f);
 }
 
 // What a screen shows under a diagnostic: the line it points into, as
@@ -176,15 +215,51 @@ std::string excerpt(uint64_t line, const std::string &shown, size_t caret)
            std::string(caret, ' ') + "^\n";
 }
 
-// The line a screen shows after a listing when undefined names were
-// reported: where the first stood, and how many there were.
-std::string summary(uint64_t count, form f, const std::string &where)
+// The hint a screen shows under that, in English and in Japanese (in
+// UTF-8, "#" where a piece from outside goes), in a gutter of gutter
+// columns.
+std::string hint(const std::string &english, const std::string &japanese, form f,
+                 const std::string &piece = "", size_t gutter = 5)
 {
+    std::string said = f == form::english ? english : japanese;
+    size_t at = said.find('#');
+    std::string before = said.substr(0, at),
+                after = at == std::string::npos ? "" : said.substr(at + 1);
     if (f == form::english)
-        return where + "undefined field names reported: " + std::to_string(count) +
-               ", their values dropped\n";
-    return where + text("未定義のフィールド名が ", f) + std::to_string(count) +
-           text(" 件あり、その値は破棄されました。\n", f);
+        return std::string(gutter, ' ') + " = hint: " + before +
+               (at == std::string::npos ? "" : piece) + after + "\n";
+    return std::string(gutter, ' ') + " = " + text("ヒント: " + before, f) +
+           (at == std::string::npos ? "" : piece) + text(after + "\n", f);
+}
+
+// The line a screen shows after a listing when undefined names were
+// reported: the file, how many values were dropped, under which names
+// (as shown), how many more names there were, and the line of the first.
+std::string summary(const std::string &path, uint64_t values, const std::vector<std::string> &names,
+                    uint64_t more, uint64_t line, form f)
+{
+    std::string list;
+    for (size_t i = 0; i < names.size(); i++) {
+        if (f == form::english)
+            list += (i > 0 ? ", '" : "'") + names[i] + "'";
+        else
+            list += (i > 0 ? text("、", f) : "") + names[i];
+    }
+    std::string n = std::to_string(values), l = std::to_string(line);
+    if (f == form::english) {
+        if (more > 0)
+            list += " and " + std::to_string(more) + " more";
+        return path + ": dropped " + n + (values == 1 ? " value" : " values") +
+               " under undefined field " + (names.size() + more > 1 ? "names " : "name ") + list +
+               (values == 1 ? ", on line " : ", the first on line ") + l + "\n";
+    }
+    if (more > 0)
+        list += text(" ほか " + std::to_string(more) + " 個", f);
+    if (values == 1)
+        return path + ": " + text("未定義のフィールド名 ", f) + list +
+               text(" の値を 1 件破棄しました (" + l + " 行目)。\n", f);
+    return path + ": " + text("未定義のフィールド名 ", f) + list +
+           text(" の値を計 " + n + " 件破棄しました (最初は " + l + " 行目)。\n", f);
 }
 
 struct result {
@@ -298,13 +373,15 @@ result runonce(const std::vector<std::string> &args, const setup &how)
     argv.push_back(nullptr);
     std::vector<std::string> env = how.env;
 
-    // A terminal of 80 columns that passes every byte through as it is.
+    // A terminal of 80 columns that passes every byte through as it is;
+    // for Wine, whose console breaks a line at the terminal's width where
+    // a terminal would only wrap it on the screen, wider than any line.
     termios raw = {};
     cfmakeraw(&raw);
     cfsetspeed(&raw, B38400);
     winsize size = {};
     size.ws_row = 24;
-    size.ws_col = 80;
+    size.ws_col = windows() ? 250 : 80;
     int terminal = -1;
     pid_t pid = how.screen ? forkpty(&terminal, nullptr, &raw, &size) : fork();
     if (pid == 0) {
@@ -800,21 +877,27 @@ TEST(e2e, unreadable)
 
 // A file of n events, each setting a field whose name is no key, and what
 // a screen that reads UTF-8 shows for it: every message with its place
-// and its line, then the listing, then the count of them all. Names of every length up to 7 put the
-// ends of the output buffer all over the texts, inside their characters too.
-row manymessages(int n)
+// and its line, then the listing, then the closing line. Names of every
+// length up to 7 put the ends of the output buffer all over the texts,
+// inside their characters too; the closing line names the first five and
+// counts two more. f is the form of the screen's texts.
+row manymessages(int n, form f = form::utf8)
 {
     row many = {"many messages", "", "", 0};
     std::string listing;
+    std::vector<std::string> names;
     for (int i = 1; i <= n; i++) {
         std::string name(static_cast<size_t>(1 + i % 7), 'X');
+        if (i <= 5)
+            names.push_back(name);
         many.input += "^" + name + "%1\n";
         uint64_t line = static_cast<uint64_t>(i);
-        many.expected += undefined(name, form::utf8, at("in.qob", line, 1)) +
-                         excerpt(line, "^" + name + "%1", 0);
+        many.expected +=
+            undefined(name, f, at("in.qob", line, 1)) + excerpt(line, "^" + name + "%1", 0);
         listing += blankevent(i);
     }
-    many.expected += listing + summary(static_cast<uint64_t>(n), form::utf8, at("in.qob", 1, 1));
+    many.expected +=
+        listing + summary("in.qob", static_cast<uint64_t>(n), names, n >= 7 ? 2 : 0, 1, f);
     return many;
 }
 
@@ -902,23 +985,53 @@ TEST(e2e, places)
         auto formatat = [&](uint64_t line, const std::string &shown, size_t caret) {
             return formaterror(u, at(p, line, 1)) + excerpt(line, shown, caret);
         };
-        auto closing = [&](uint64_t count, uint64_t line, uint64_t column) {
-            return summary(count, u, at(p, line, column));
+        // The closing line: the values dropped, the names, the first's line.
+        auto closing = [&](uint64_t values, std::vector<std::string> names, uint64_t line) {
+            return summary(p, values, names, 0, line, u);
         };
-        add({"a byte order mark", "\xef\xbb\xbf^I%1\n", formatat(1, "\\xef\\xbb\\xbf^I%1", 0), 255},
+        auto hinted = [&](const std::string &english, const std::string &japanese,
+                          const std::string &piece = "") {
+            return hint(english, japanese, u, piece);
+        };
+        const std::string bom =
+            hinted("the file begins with a byte order mark (EF BB BF): save it without one",
+                   "ファイルの先頭にバイトオーダーマーク (EF BB BF) "
+                   "があります。バイトオーダーマークなしで保存してください。");
+        add({"a byte order mark", "\xef\xbb\xbf^I%1\n", formatat(1, "\\xef\\xbb\\xbf^I%1", 0) + bom,
+             255},
             formaterror());
-        add({"a TAB at the start of a line", "^I%1\n\t^K%2\n", formatat(2, "\\x09^K%2", 0), 255},
+        add({"a TAB at the start of a line", "^I%1\n\t^K%2\n",
+             formatat(2, "\\x09^K%2", 0) +
+                 hinted("delete the blanks before '^': a line begins with '^'",
+                        "^ の前の空白を削除してください。行は ^ で始めます。"),
+             255},
             formaterror());
         add({"a blank at the end of a value", "^I%1\n^K%2 \n",
-             valueat("\\x20", 2, 5, "^K%2\\x20", 4), 255},
-            valueerror(' '));
-        add({"a blank between fields", "^I%1 ^K%2\n", valueat("\\x20", 1, 5, "^I%1\\x20^K%2", 4),
+             valueat("\\x20", 2, 5, "^K%2\\x20", 4) +
+                 hinted("delete the blanks at the end of the line",
+                        "行末の空白を削除してください。"),
              255},
             valueerror(' '));
-        add({"a comment line", "^I%1\n# note\n", formatat(2, "# note", 0), 255}, formaterror());
+        add({"a blank between fields", "^I%1 ^K%2\n",
+             valueat("\\x20", 1, 5, "^I%1\\x20^K%2", 4) +
+                 hinted("fields on a line follow each other with no blank between them",
+                        "1 行のフィールドの間には空白を入れません。"),
+             255},
+            valueerror(' '));
+        add({"a comment line", "^I%1\n# note\n",
+             formatat(2, "# note", 0) +
+                 hinted("a QOB file has no comments", "QOB ファイルにはコメントを書けません。"),
+             255},
+            formaterror());
+        const std::string widehint = "'#' is full-width: write '1'";
+        const std::string widehintja = "# は全角文字です。半角の 1 を書いてください。";
         add({"a full-width digit", "^I%\xef\xbc\x91\xef\xbc\x90\n",
-             valueat("\\xef", 1, 4, "^I%\xef\xbc\x91\xef\xbc\x90", 3), 255},
-            valueerror('\xef'), valueat("\\xef", 1, 4, "^I%\\xef\\xbc\\x91\\xef\\xbc\\x90", 3));
+             valueat("\\xef", 1, 4, "^I%\xef\xbc\x91\xef\xbc\x90", 3) +
+                 hinted(widehint, widehintja, "\xef\xbc\x91"),
+             255},
+            valueerror('\xef'),
+            valueat("\\xef", 1, 4, "^I%\\xef\\xbc\\x91\\xef\\xbc\\x90", 3) +
+                hinted(widehint, widehintja, "\\xef\\xbc\\x91"));
         // A wide character and a combining mark before the spot: two columns
         // and none.
         add({"a wide character before the spot", "^\xe3\x81\x82%1^K%2x\n",
@@ -935,40 +1048,59 @@ TEST(e2e, places)
             undefined("Ie\xcc\x81") + valueerror('x'),
             undefinedat("Ie\\xcc\\x81", 1, 1, "^Ie\\xcc\\x81%1^K%2x", 0) +
                 valueat("x", 1, 12, "^Ie\\xcc\\x81%1^K%2x", 17));
+        const std::string utf16 =
+            hinted("the file is UTF-16: save it as UTF-8 or Shift_JIS",
+                   "このファイルは UTF-16 です。UTF-8 か Shift_JIS で保存してください。");
         add({"UTF-16 from a Windows editor", std::string("\xff\xfe^\0I\0%\0001\0\r\0\n\0", 14),
-             formatat(1, "\\xff\\xfe^\\x00I\\x00%\\x001\\x00\\x0d\\x00", 0), 255},
+             formatat(1, "\\xff\\xfe^\\x00I\\x00%\\x001\\x00\\x0d\\x00", 0) + utf16, 255},
             formaterror());
+        add({"UTF-16 with no byte order mark", std::string("^\0I\0%\0001\0\r\0\n\0", 12),
+             valueat("\\x00", 1, 6, "^\\x00I\\x00%\\x001\\x00\\x0d\\x00", 11) + utf16, 255},
+            valueerror('\0'));
         add({"CR LF lines", "^I%1\r\n\r\n^X%3\r\n^I%4x\r\n",
              undefinedat("X", 3, 1, "^X%3", 0) + valueat("x", 4, 5, "^I%4x", 4), 255},
             undefined("X") + valueerror('x'));
         add({"a lone CR is a byte of its line", "^A\rB%1\n^I%12\r^K%1\n",
              undefinedat("A\\x0dB", 1, 1, "^A\\x0dB%1", 0) +
-                 valueat("\\x0d", 2, 6, "^I%12\\x0d^K%1", 5),
+                 valueat("\\x0d", 2, 6, "^I%12\\x0d^K%1", 5) +
+                 hinted("the file's lines end in CR alone: convert them to LF or CR LF",
+                        "このファイルの行は CR だけで終わっています。LF か CR LF "
+                        "に変換してください。"),
              255},
             undefined("A\rB") + valueerror('\r'));
         add({"a name over a line end, then the next", "\n^X\n\nY%2\n^Z%1\n",
              undefinedat("XY", 2, 1, "^X", 0) + undefinedat("Z", 5, 1, "^Z%1", 0) + d1 +
-                 blankevent(2) + closing(2, 2, 1),
+                 blankevent(2) + closing(2, {"XY", "Z"}, 2),
              0},
             undefined("XY") + undefined("Z") + d1 + blankevent(2));
         add({"a % that reuses the name", "^X%1\n%2\n\n%3\n",
              undefinedat("X", 1, 1, "^X%1", 0) + undefinedat("X", 2, 1, "%2", 0) +
-                 undefinedat("X", 4, 1, "%3", 0) + d1 + closing(3, 1, 1),
+                 undefinedat("X", 4, 1, "%3", 0) + d1 + closing(3, {"X"}, 1),
              0},
             undefined("X") + undefined("X") + undefined("X") + d1);
         add({"a % before the first ^", "%5^I%3\n",
-             undefinedat("", 1, 1, "%5^I%3", 0) + closing(1, 1, 1), 0},
+             undefinedat("", 1, 1, "%5^I%3", 0) +
+                 hinted("a line that starts with '%' takes the field name given before it, and "
+                        "there is none",
+                        "% で始まる行は直前のフィールド名を使いますが、その名前がありません。") +
+                 closing(1, {""}, 1),
+             0},
             undefined(""));
         add({"a name that starts again", "^A^X%1\n",
-             undefinedat("X", 1, 3, "^A^X%1", 2) + d1 + closing(1, 1, 3), 0},
+             undefinedat("X", 1, 3, "^A^X%1", 2) + d1 + closing(1, {"X"}, 1), 0},
             undefined("X") + d1);
         add({"names along a line", "^I%0^X%2^YY%3%4\n",
              undefinedat("X", 1, 5, "^I%0^X%2^YY%3%4", 4) +
-                 undefinedat("YY", 1, 9, "^I%0^X%2^YY%3%4", 8) + d1 + closing(2, 1, 5),
+                 undefinedat("YY", 1, 9, "^I%0^X%2^YY%3%4", 8) + d1 + closing(2, {"X", "YY"}, 1),
              0},
             undefined("X") + undefined("YY") + d1);
         add({"the 1,025th event", repeat("^I%1\n", 1024) + "\n^I%1\n",
-             capacityerror(u, at(p, 1026, 1)) + excerpt(1026, "^I%1", 0), 255},
+             capacityerror(u, at(p, 1026, 1)) + excerpt(1026, "^I%1", 0) +
+                 hinted("split the file into files of at most 1024 events, each cut at the start "
+                        "of a line that begins an event",
+                        "イベントを始める行の行頭で区切って、イベント 1,024 "
+                        "個以下のファイルに分けてください。"),
+             255},
             capacityerror());
         add({"after 300,000 empty lines", "^I%1\n" + std::string(300000, '\n') + "x\n",
              formatat(300002, "x", 0), 255},
@@ -984,9 +1116,36 @@ TEST(e2e, places)
              "^I%1" + repeat("^K%2", 150) + "^X%1" + repeat("^K%2", 149) + "\n",
              undefinedat("X", 1, 605,
                          "...2" + repeat("^K%2", 8) + "^X%1" + repeat("^K%2", 7) + "^...", 36) +
-                 fields + closing(1, 1, 605),
+                 fields + closing(1, {"X"}, 1),
              0},
             undefined("X") + fields);
+        // The line holds at most 256 bytes from the spot on: a CR LF just
+        // past them ends it, a byte there cuts it, and a character that
+        // runs over them is left out whole. (Combining marks keep a line of
+        // 256 bytes inside the room on a UTF-8 screen.)
+        const std::string marks = "a" + repeat("\xcc\x81", 127);
+        // (A terminal that shows no UTF-8 shows each byte escaped.)
+        const std::string marksonascii = "a" + repeat("\\xcc\\x81", 7) + "\\xcc...";
+        add({"256 bytes from the spot, then CR LF", "^I%1x" + marks + "\r\n",
+             valueat("x", 1, 5, "^I%1x" + marks, 4), 255},
+            valueerror('x'), valueat("x", 1, 5, "^I%1x" + marksonascii, 4));
+        add({"257 bytes from the spot", "^I%1x" + marks + "b\n",
+             valueat("x", 1, 5, "^I%1x" + marks + "...", 4), 255},
+            valueerror('x'), valueat("x", 1, 5, "^I%1x" + marksonascii, 4));
+        add({"a character over the 256th byte", "^I%1xa" + repeat("\xcc\x81", 128) + "\n",
+             valueat("x", 1, 5, "^I%1x" + marks + "...", 4), 255},
+            valueerror('x'), valueat("x", 1, 5, "^I%1x" + marksonascii, 4));
+        // A name's '^' is shown while it lies among the 4,096 bytes before
+        // where its value ended, and from the first of those on.
+        const std::string name = "^I%1\n%" + std::string(59, '0') + "^XY";
+        add({"a name 4,086 bytes back", name + std::string(4081, '\n') + "%1\n",
+             undefinedat("XY", 2, 61, "..." + std::string(10, '0') + "^XY", 13) + d1 +
+                 closing(1, {"XY"}, 2),
+             0},
+            undefined("XY") + d1);
+        add({"a name 4,097 bytes back", name + std::string(4092, '\n') + "%1\n",
+             undefined("XY", u, at(p, 2, 61)) + d1 + closing(1, {"XY"}, 2), 0},
+            undefined("XY") + d1);
         // A line of one value long enough to cross a block edge, its offending
         // byte at each place around the edge: the line is cut before it.
         for (size_t off = block - 2; off <= block + 1; off++) {
@@ -1004,7 +1163,7 @@ TEST(e2e, places)
             std::string input = "^I%0\n" + std::string(cr - 5, '\n') + "\r\n^X%1\n";
             add({"a CR LF at offset " + std::to_string(cr), input,
                  undefinedat("X", cr - 2, 1, "^X%1", 0) + d1 + blankevent(2) +
-                     closing(1, cr - 2, 1),
+                     closing(1, {"X"}, cr - 2),
                  0},
                 undefined("X") + d1 + blankevent(2));
         }
@@ -1012,7 +1171,7 @@ TEST(e2e, places)
         // its line; and a lone CR held back at a block's end.
         add({"a name across a block edge", "^I%" + std::string(block - 7, '0') + "^XYZ%1\n",
              undefinedat("XYZ", 1, block - 3, "..." + std::string(63, '0') + "^XYZ%1", 66) + d1 +
-                 closing(1, 1, block - 3),
+                 closing(1, {"XYZ"}, 1),
              0},
             undefined("XYZ") + d1);
         add({"a lone CR at a block's end", "^I%1" + std::string(block - 5, '0') + "\r-\n",
@@ -1042,6 +1201,341 @@ TEST(e2e, places)
     // The events before a diagnostic stay in order with it.
     row many = manymessages(1000);
     checkrows({many}, onterminal(terminals()[0]));
+}
+
+// The line under a diagnostic is cut between two characters as the
+// screen reads them, however the reads and the bytes held fall: read from
+// the line's start, or from a byte at which a character must begin; a
+// character of no column at the spot, or where what is shown begins, and a
+// blank that cannot be told from U+0020, are escaped.
+TEST(e2e, characters)
+{
+    if (windows())
+        GTEST_SKIP() << "a Windows console is checked by e2e.console";
+    const std::string p = "in.qob", d1 = blankevent(1);
+    const terminal &utf8 = terminals()[0], &eucjp = terminals()[4], &sjis = terminals()[5];
+    struct {
+        const terminal *t;
+        row c;
+    } cases[] = {
+        // 150 of Shift_JIS ぁ in a name, then a value: the reach of 256
+        // bytes before the spot falls on the second byte of one.
+        {&sjis,
+         {"Shift_JIS, from the line's start", "^" + repeat("\x82\x9f", 150) + "%12x\n",
+          valueerror("x", form::sjis, at(p, 1, 305)) +
+              excerpt(1, "..." + repeat("\x82\x9f", 32) + "%12x", 70),
+          255}},
+        // ァ, whose second byte is '@': a byte of ASCII can end a character.
+        {&sjis,
+         {"Shift_JIS with trail bytes of ASCII", "^" + repeat("\x83\x40", 150) + "%12x\n",
+          valueerror("x", form::sjis, at(p, 1, 305)) +
+              excerpt(1, "..." + repeat("\x83\x40", 32) + "%12x", 70),
+          255}},
+        // The first byte held is ァ's second: no byte after it up to the
+        // spot shows where a character must begin.
+        {&sjis,
+         {"Shift_JIS at the first byte held",
+          "^" + repeat("\x83\x40", 100) + "^X" + std::string(4083, '\n') + "%1\n",
+          undefined("X", form::sjis, at(p, 1, 202)) + excerpt(1, "...^X", 3) + d1 +
+              summary(p, 1, {"X"}, 0, 1, form::sjis),
+          0}},
+        // 亜 after an 'A': its lead byte is a trail byte's value too.
+        {&sjis,
+         {"Shift_JIS after an A", "^A" + repeat("\x88\x9f", 128) + "A^X%1\n",
+          undefined("X", form::sjis, at(p, 1, 260)) +
+              excerpt(1, "..." + repeat("\x88\x9f", 32) + "A^X%1", 68) + d1 +
+              summary(p, 1, {"X"}, 0, 1, form::sjis),
+          0}},
+        {&eucjp,
+         {"EUC-JP, from a byte below 0x80", "^X" + repeat("\xa4\xa1", 300) + "%12x\n",
+          valueerror("x", form::eucjp, at(p, 1, 606)) +
+              excerpt(1, "..." + repeat("\xa4\xa1", 32) + "%12x", 70),
+          255}},
+        // Combining marks take no column: 127 of them and the "..." fit.
+        {&utf8,
+         {"UTF-8 at the reach after the spot", "^I%1 " + repeat("\xcc\x81", 128) + "\n",
+          valueerror("\\x20", form::utf8, at(p, 1, 5)) +
+              excerpt(1, "^I%1\\x20" + repeat("\xcc\x81", 127) + "...", 4),
+          255}},
+        {&utf8,
+         {"UTF-8 at the reach before the spot", "^A" + repeat("\xcc\x81", 128) + "A^X%1\n",
+          undefined("X", form::utf8, at(p, 1, 260)) +
+              excerpt(1, "...\\xcc\\x81" + repeat("\xcc\x81", 126) + "A^X%1", 12) + d1 +
+              summary(p, 1, {"X"}, 0, 1, form::utf8),
+          0}},
+        // The first byte held, 4,096 before the value's end, is the last
+        // of an あ.
+        {&utf8,
+         {"UTF-8 at the first byte held",
+          "^" + repeat("\xe3\x81\x82", 100) + "^X" + std::string(4082, '\n') + "%1\n",
+          undefined("X", form::utf8, at(p, 1, 302)) +
+              excerpt(1, "..." + repeat("\xe3\x81\x82", 3) + "^X", 9) + d1 +
+              summary(p, 1, {"X"}, 0, 1, form::utf8),
+          0}},
+        {&utf8,
+         {"a combining mark at the spot", "^I%1\xcc\x81\n",
+          valueerror("\\xcc", form::utf8, at(p, 1, 5)) + excerpt(1, "^I%1\\xcc\\x81", 4), 255}},
+        {&utf8,
+         {"a Hangul vowel at the spot", "^I%1\xe1\x85\xa1\n",
+          valueerror("\\xe1", form::utf8, at(p, 1, 5)) + excerpt(1, "^I%1\\xe1\\x85\\xa1", 4),
+          255}},
+        {&utf8,
+         {"a combining mark at a line's start", "\xcc\x81^I%1\n",
+          formaterror(form::utf8, at(p, 1, 1)) + excerpt(1, "\\xcc\\x81^I%1", 0), 255}},
+        {&utf8,
+         {"a no-break space in a name", "^I\xc2\xa0%1\n",
+          undefined("I\\xc2\\xa0", form::utf8, at(p, 1, 1)) + excerpt(1, "^I\\xc2\\xa0%1", 0) +
+              hint("",
+                   "フィールド名 I の後ろに U+00A0 NO-BREAK SPACE "
+                   "が付いています。削除してください。",
+                   form::utf8) +
+              d1 + summary(p, 1, {"I\\xc2\\xa0"}, 0, 1, form::utf8),
+          0}},
+        {&sjis,
+         {"a full-width blank in a Shift_JIS name", "^I\x81\x40%1\n",
+          undefined("I\\x81\\x40", form::sjis, at(p, 1, 1)) + excerpt(1, "^I\\x81\\x40%1", 0) +
+              hint("",
+                   "フィールド名 I の後ろに U+3000 IDEOGRAPHIC SPACE "
+                   "が付いています。削除してください。",
+                   form::sjis) +
+              d1 + summary(p, 1, {"I\\x81\\x40"}, 0, 1, form::sjis),
+          0}},
+        {&eucjp,
+         {"a full-width blank in EUC-JP", "^I\xa1\xa1%1\n",
+          undefined("I\\xa1\\xa1", form::eucjp, at(p, 1, 1)) + excerpt(1, "^I\\xa1\\xa1%1", 0) +
+              d1 + summary(p, 1, {"I\\xa1\\xa1"}, 0, 1, form::eucjp),
+          0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.t->name);
+        checkrows({c.c}, onterminal(*c.t));
+    }
+}
+
+// The hints a screen shows where a person cannot see the cause, in
+// English and in Japanese, each with the pieces from outside as that
+// screen shows them; and none where the program cannot be sure, nor in a
+// pipe. Each row's file holds one diagnostic with a hint; "#" in a hint
+// stands for the character from the file, as piece, or pieceonascii on a
+// terminal that shows bytes above 0x7F escaped, shows it.
+TEST(e2e, hints)
+{
+    if (windows())
+        GTEST_SKIP() << "a Windows console is checked by e2e.console";
+    // The character a hint names, as each terminal shows it: on a UTF-8
+    // one, on one that shows bytes above 0x7F escaped, on a Shift_JIS one.
+    struct shown {
+        std::string utf8, ascii, sjis;
+    };
+    const shown none = {"", "", ""};
+    struct {
+        const char *what;
+        std::string input;
+        std::string english, japanese; // empty: no hint
+        shown piece;
+        std::vector<std::string> args = {"in.qob"};
+    } cases[] = {
+        // Undefined names.
+        {"a key in lower case", "^i%1\n", "did you mean '^I'? field names are upper case",
+         "^I のことですか? フィールド名は大文字で書きます。", none},
+        {"a lower-case l, which also looks like I", "^l%1\n", "did you mean '^L' or '^I'?",
+         "^L か ^I のことですか?", none},
+        {"a full-width key",
+         "^\xef\xbc\xa9%1\n",
+         "'#' is full-width: write 'I'",
+         "# は全角文字です。半角の I を書いてください。",
+         {"\xef\xbc\xa9", "\\xef\\xbc\\xa9", "\\xef\xbc\xa9"}},
+        {"a full-width key in Shift_JIS",
+         "^\x82\x68%1\n",
+         "'#' is full-width: write 'I'",
+         "# は全角文字です。半角の I を書いてください。",
+         {"\\x82h", "\\x82h", "\x82\x68"}},
+        {"a Roman numeral",
+         "^\xe2\x85\xa0%1\n",
+         "'#' is U+2160 ROMAN NUMERAL ONE: write 'I'",
+         "# は U+2160 ROMAN NUMERAL ONE です。I を書いてください。",
+         {"\xe2\x85\xa0", "\\xe2\\x85\\xa0", "\xe2\x85\\xa0"}},
+        {"a Cyrillic I",
+         "^\xd0\x86%1\n",
+         "'#' is U+0406 CYRILLIC CAPITAL LETTER BYELORUSSIAN-UKRAINIAN I, which looks like 'I': "
+         "did you mean '^I'?",
+         "# は I に似た別の文字 U+0406 CYRILLIC CAPITAL LETTER BYELORUSSIAN-UKRAINIAN I です。^I "
+         "のことですか?",
+         {"\xd0\x86", "\\xd0\\x86", "\xd0\\x86"}},
+        {"a Greek K in Shift_JIS",
+         "^\x83\xa8%1\n",
+         "'#' is U+039A GREEK CAPITAL LETTER KAPPA, which looks like 'K': did you mean '^K'?",
+         "# は K に似た別の文字 U+039A GREEK CAPITAL LETTER KAPPA です。^K のことですか?",
+         {"\\x83\\xa8", "\\x83\\xa8", "\x83\xa8"}},
+        {"a digit one",
+         "^1%1\n",
+         "'#' is U+0031 DIGIT ONE, which looks like 'I': did you mean '^I'?",
+         "# は I に似た別の文字 U+0031 DIGIT ONE です。^I のことですか?",
+         {"1", "1", "1"}},
+        {"a blank after a key", "^I %1\n", "the name is 'I' followed by U+0020 SPACE: delete it",
+         "フィールド名 I の後ろに U+0020 SPACE が付いています。削除してください。", none},
+        {"a zero width space after a key", "^I\xe2\x80\x8b%1\n",
+         "the name is 'I' followed by U+200B ZERO WIDTH SPACE: delete it",
+         "フィールド名 I の後ろに U+200B ZERO WIDTH SPACE が付いています。削除してください。",
+         none},
+        {"a byte order mark before a key", "^\xef\xbb\xbfI%1\n",
+         "the name is U+FEFF ZERO WIDTH NO-BREAK SPACE followed by 'I': delete it",
+         "フィールド名 I の前に U+FEFF ZERO WIDTH NO-BREAK SPACE "
+         "が付いています。削除してください。",
+         none},
+        {"a full-width blank after a key in Shift_JIS", "^I\x81\x40%1\n",
+         "the name is 'I' followed by U+3000 IDEOGRAPHIC SPACE: delete it",
+         "フィールド名 I の後ろに U+3000 IDEOGRAPHIC SPACE が付いています。削除してください。",
+         none},
+        {"blanks around a key", "^ I\t%1\n",
+         "the name is 'I' with 2 blank or invisible characters around it, the first U+0020 "
+         "SPACE: delete them",
+         "フィールド名 I の前後に空白か見えない文字が 2 個付いています (最初は U+0020 "
+         "SPACE)。削除してください。",
+         none},
+        {"no name", "^%5\n", "a '^' with no field name after it",
+         "^ の後にフィールド名がありません。", none},
+        // Lines that cannot start as they do.
+        {"a byte order mark", "\xef\xbb\xbf^I%1\n",
+         "the file begins with a byte order mark (EF BB BF): save it without one",
+         "ファイルの先頭にバイトオーダーマーク (EF BB BF) "
+         "があります。バイトオーダーマークなしで保存"
+         "してください。",
+         none},
+        {"UTF-16",
+         std::string("\xff\xfe^\0I\0%\0"
+                     "1\0",
+                     10),
+         "the file is UTF-16: save it as UTF-8 or Shift_JIS",
+         "このファイルは UTF-16 です。UTF-8 か Shift_JIS で保存してください。", none},
+        {"UTF-16, big-endian",
+         std::string("\0^\0I\0%\0"
+                     "1",
+                     8),
+         "the file is UTF-16: save it as UTF-8 or Shift_JIS",
+         "このファイルは UTF-16 です。UTF-8 か Shift_JIS で保存してください。", none},
+        {"a blank before ^", " ^I%1\n", "delete the blanks before '^': a line begins with '^'",
+         "^ の前の空白を削除してください。行は ^ で始めます。", none},
+        {"a full-width blank before ^", "\xe3\x80\x80^I%1\n",
+         "delete the blanks before '^': a line begins with '^'",
+         "^ の前の空白を削除してください。行は ^ で始めます。", none},
+        {"a no-break space before ^", "\xc2\xa0^I%1\n",
+         "delete the blanks before '^': a line begins with '^'",
+         "^ の前の空白を削除してください。行は ^ で始めます。", none},
+        {"a ^ forgotten",
+         "I%12\n",
+         "did you mean '^#'?",
+         "^# のことですか?",
+         {"I%12", "I%12", "I%12"}},
+        {"a full-width ^",
+         "\xef\xbc\xbeI%1\n",
+         "'#' is full-width: write '^'",
+         "# は全角文字です。半角の ^ を書いてください。",
+         {"\xef\xbc\xbe", "\\xef\\xbc\\xbe", "\\xef\xbc\xbe"}},
+        {"a comment with #", "# tempo\n", "a QOB file has no comments",
+         "QOB ファイルにはコメントを書けません。", none},
+        {"a comment with ;", "; tempo\n", "a QOB file has no comments",
+         "QOB ファイルにはコメントを書けません。", none},
+        {"a comment with //", "// tempo\n", "a QOB file has no comments",
+         "QOB ファイルにはコメントを書けません。", none},
+        // Values.
+        {"a full-width digit",
+         "^I%\xef\xbc\x91\n",
+         "'#' is full-width: write '1'",
+         "# は全角文字です。半角の 1 を書いてください。",
+         {"\xef\xbc\x91", "\\xef\\xbc\\x91", "\\xef\xbc\\x91"}},
+        {"a full-width digit in Shift_JIS",
+         "^I%\x82\x50\n",
+         "'#' is full-width: write '1'",
+         "# は全角文字です。半角の 1 を書いてください。",
+         {"\\x82P", "\\x82P", "\x82\x50"}},
+        {"an Arabic-Indic digit",
+         "^I%\xd9\xa1\n",
+         "'#' is U+0661 ARABIC-INDIC DIGIT ONE: write '1'",
+         "# は U+0661 ARABIC-INDIC DIGIT ONE です。1 を書いてください。",
+         {"\xd9\xa1", "\\xd9\\xa1", "\xd9\xa1"}},
+        {"a blank at the end of a line", "^I%1 \n", "delete the blanks at the end of the line",
+         "行末の空白を削除してください。", none},
+        {"a TAB and a blank at the end of a line", "^I%1\t \r\n",
+         "delete the blanks at the end of the line", "行末の空白を削除してください。", none},
+        {"a blank between fields", "^I%1 ^K%2\n",
+         "fields on a line follow each other with no blank between them",
+         "1 行のフィールドの間には空白を入れません。", none},
+        {"a ^ forgotten inside a line", "^I%12K%3\n",
+         "did you mean '^K'? each field begins with '^'",
+         "^K のことですか? フィールドは ^ で始めます。", none},
+        {"a sign", "^K%-1\n", "a value is digits alone: no sign, no separator, no decimal point",
+         "値には数字だけを書きます。符号、区切り文字、小数点は書けません。", none},
+        {"a decimal point", "^I%1.5\n",
+         "a value is digits alone: no sign, no separator, no decimal point",
+         "値には数字だけを書きます。符号、区切り文字、小数点は書けません。", none},
+        {"a separator", "^I%1,000\n",
+         "a value is digits alone: no sign, no separator, no decimal point",
+         "値には数字だけを書きます。符号、区切り文字、小数点は書けません。", none},
+        {"CR alone", "^I%1\r^K%2\r",
+         "the file's lines end in CR alone: convert them to LF or CR LF",
+         "このファイルの行は CR だけで終わっています。LF か CR LF に変換してください。", none},
+        {"UTF-16 without a byte order mark",
+         std::string("^\0I\0%\0"
+                     "1\0",
+                     8),
+         "the file is UTF-16: save it as UTF-8 or Shift_JIS",
+         "このファイルは UTF-16 です。UTF-8 か Shift_JIS で保存してください。", none},
+        {"the 1,025th event", repeat("^I%1\n", 1025),
+         "split the file into files of at most 1024 events, each cut at the start of a line that "
+         "begins an event",
+         "イベントを始める行の行頭で区切って、イベント 1,024 個以下のファイルに分けてください。",
+         none},
+        // Files that are not there, with one whose name is nearly the same.
+        {"a .txt ending",
+         "",
+         "did you mean '#'?",
+         "# のことですか?",
+         {"hints/song.qob.txt", "hints/song.qob.txt", "hints/song.qob.txt"},
+         {"hints/song.qob"}},
+        {"a name in another case",
+         "",
+         "did you mean '#'?",
+         "# のことですか?",
+         {"hints/Tune.QOB", "hints/Tune.QOB", "hints/Tune.QOB"},
+         {"hints/tune.qob"}},
+        // Where the program cannot be sure: no hint.
+        {"a name that is no key", "^X%1\n", "", "", none},
+        {"a name of two keys", "^II%1\n", "", "", none},
+        {"a letter in a value", "^I%1x\n", "", "", none},
+        {"a letter at a line's start", "x\n", "", "", none},
+        {"a blank inside a value", "^I%1 2\n", "", "", none},
+        {"a lone CR at the end", "^I%1\r", "", "", none},
+        {"no file of a near name", "", "", "", none, {"hints/none.qob"}},
+    };
+    ASSERT_EQ(mkdir((workdir + "/hints").c_str(), 0755) == 0 || errno == EEXIST, true);
+    writefile(workdir + "/hints/song.qob.txt", "^I%1\n");
+    writefile(workdir + "/hints/Tune.QOB", "^I%1\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const terminal *t : {&terminals()[0], &terminals()[1], &terminals()[5]}) {
+            SCOPED_TRACE(t->name);
+            setup how = onterminal(*t);
+            writefile(workdir + "/in.qob", c.input);
+            result r = run(c.args, how);
+            // The hint lines of what the terminal got.
+            std::string hints;
+            for (size_t at = 0; (at = r.out.find("      = ", at)) != std::string::npos;) {
+                size_t end = r.out.find("\r\n", at);
+                hints += r.out.substr(at, end + 2 - at);
+                at = end;
+            }
+            const std::string &piece = t->texts == form::english ? c.piece.ascii
+                                       : t->texts == form::sjis  ? c.piece.sjis
+                                                                 : c.piece.utf8;
+            std::string want =
+                c.english.empty() ? "" : hint(c.english, c.japanese, t->texts, piece);
+            EXPECT_EQ(hints, crlf(want));
+        }
+        // A pipe gets none.
+        writefile(workdir + "/in.qob", c.input);
+        EXPECT_EQ(run(c.args).out.find(" = "), std::string::npos);
+    }
 }
 
 // Every byte value from outside, on every kind of terminal and in a pipe:
@@ -1083,6 +1577,7 @@ TEST(e2e, everybyte)
             return t ? shownbyte(b, *t) : std::string(1, static_cast<char>(b));
         };
         std::string expected, listing;
+        std::vector<std::string> firstnames;
         for (size_t i = 0; i < namebytes.size(); i++) {
             // (Built in steps: GCC 12 warns falsely of "-" + string + "-".)
             std::string name = "-";
@@ -1091,10 +1586,12 @@ TEST(e2e, everybyte)
             expected += undefined(name, f, t ? at("in.qob", i + 1, 1) : "");
             if (t)
                 expected += excerpt(i + 1, "^" + name + "%1", 0);
+            if (i < 5)
+                firstnames.push_back(name);
             listing += blankevent(static_cast<int>(i + 1));
         }
         if (t)
-            listing += summary(namebytes.size(), f, at("in.qob", 1, 1));
+            listing += summary("in.qob", namebytes.size(), firstnames, namebytes.size() - 5, 1, f);
         checkrows({{"every byte as a name", names, expected + listing, 0}}, how);
 
         for (int b = 0; b < 256; b++) {
@@ -1104,6 +1601,11 @@ TEST(e2e, everybyte)
             std::string input = "^I%1" + std::string(1, static_cast<char>(b)) + "-\n";
             std::string byte = t && b == ' ' ? "\\x20" : shown(static_cast<unsigned char>(b));
             std::string shownline = t ? excerpt(1, "^I%1" + byte + "-", 4) : "";
+            // A sign or a separator gets a hint.
+            if (t && (b == '-' || b == '+' || b == '.' || b == ','))
+                shownline +=
+                    hint("a value is digits alone: no sign, no separator, no decimal point",
+                         "値には数字だけを書きます。符号、区切り文字、小数点は書けません。", f);
             checkrows({{"an offending byte", input,
                         valueerror(byte, f, t ? at("in.qob", 1, 5) : "") + shownline, 255}},
                       how);
@@ -1112,7 +1614,12 @@ TEST(e2e, everybyte)
         std::string pathshown;
         for (char c : path)
             pathshown += c == '/' ? "/" : shown(static_cast<unsigned char>(c));
-        checkrows({{"every byte in a path", "", openfailure(pathshown, f), 255, {path}}}, how);
+        checkrows({{"every byte in a path",
+                    "",
+                    openfailure(pathshown, f, t ? &notfound : nullptr),
+                    255,
+                    {path}}},
+                  how);
     }
 }
 
@@ -1123,7 +1630,24 @@ struct hostile {
     const char *what;
     enum { name, path } kind;
     std::string raw, onutf8, onascii, oneucjp, onsjis;
+    // The hint a screen shows for a name, in English and in Japanese.
+    std::string hinten = "", hintja = "";
 };
+
+// The hint for a key with a character of code after it.
+hostile keyandmore(const char *what, std::string raw, std::string onutf8, std::string onascii,
+                   std::string oneucjp, std::string onsjis, const std::string &code)
+{
+    return {what,
+            hostile::name,
+            raw,
+            onutf8,
+            onascii,
+            oneucjp,
+            onsjis,
+            "the name is 'I' followed by " + code + ": delete it",
+            "フィールド名 I の後ろに " + code + " が付いています。削除してください。"};
+}
 
 std::vector<hostile> hostiles()
 {
@@ -1164,17 +1688,21 @@ std::vector<hostile> hostiles()
         {"a right-to-left override", hostile::name, "abc\xe2\x80\xaeqob.exe",
          "abc\\xe2\\x80\\xaeqob.exe", "abc\\xe2\\x80\\xaeqob.exe", "abc\\xe2\\x80\\xaeqob.exe",
          "abc\xe2\x80\xaeqob.exe"},
-        {"a zero width space", hostile::name, "I\xe2\x80\x8b", "I\\xe2\\x80\\x8b",
-         "I\\xe2\\x80\\x8b", "I\\xe2\\x80\\x8b", "I\xe2\x80\\x8b"},
+        keyandmore("a zero width space", "I\xe2\x80\x8b", "I\\xe2\\x80\\x8b", "I\\xe2\\x80\\x8b",
+                   "I\\xe2\\x80\\x8b", "I\xe2\x80\\x8b", "U+200B ZERO WIDTH SPACE"),
         // Default ignorable: no format character, but shown as nothing.
-        {"a combining grapheme joiner", hostile::name, "I\xcd\x8f", "I\\xcd\\x8f", "I\\xcd\\x8f",
-         "I\\xcd\\x8f", "I\xcd\\x8f"},
+        keyandmore("a combining grapheme joiner", "I\xcd\x8f", "I\\xcd\\x8f", "I\\xcd\\x8f",
+                   "I\\xcd\\x8f", "I\xcd\\x8f", "U+034F COMBINING GRAPHEME JOINER"),
         {"a byte order mark", hostile::name, "\xef\xbb\xbfI", "\\xef\\xbb\\xbfI",
-         "\\xef\\xbb\\xbfI", "\xef\xbb\\xbfI", "\\xef\xbb\xbfI"},
-        {"a line separator", hostile::name, "I\xe2\x80\xa8", "I\\xe2\\x80\\xa8", "I\\xe2\\x80\\xa8",
-         "I\\xe2\\x80\\xa8", "I\xe2\x80\xa8"},
-        {"a tag character", hostile::name, "I\xf3\xa0\x81\x81", "I\\xf3\\xa0\\x81\\x81",
-         "I\\xf3\\xa0\\x81\\x81", "I\\xf3\\xa0\\x81\\x81", "I\xf3\xa0\x81\x81"},
+         "\\xef\\xbb\\xbfI", "\xef\xbb\\xbfI", "\\xef\xbb\xbfI",
+         "the name is U+FEFF ZERO WIDTH NO-BREAK SPACE followed by 'I': delete it",
+         "フィールド名 I の前に U+FEFF ZERO WIDTH NO-BREAK SPACE "
+         "が付いています。削除してください。"},
+        keyandmore("a line separator", "I\xe2\x80\xa8", "I\\xe2\\x80\\xa8", "I\\xe2\\x80\\xa8",
+                   "I\\xe2\\x80\\xa8", "I\xe2\x80\xa8", "U+2028 LINE SEPARATOR"),
+        keyandmore("a tag character", "I\xf3\xa0\x81\x81", "I\\xf3\\xa0\\x81\\x81",
+                   "I\\xf3\\xa0\\x81\\x81", "I\\xf3\\xa0\\x81\\x81", "I\xf3\xa0\x81\x81",
+                   "U+E0041 TAG LATIN CAPITAL LETTER A"),
         {"a Shift_JIS name", hostile::name, "\x82\xa0\x82\xa2", "\\x82\\xa0\\x82\\xa2",
          "\\x82\\xa0\\x82\\xa2", "\\x82\\xa0\\x82\\xa2", "\x82\xa0\x82\xa2"},
         {"a UTF-8 name", hostile::name, "名前", "名前", "\\xe5\\x90\\x8d\\xe5\\x89\\x8d",
@@ -1225,11 +1753,14 @@ TEST(e2e, hostilepieces)
         auto expected = [&](const std::string &shown, form f, bool screen, bool ascii = false) {
             if (h.kind == hostile::name && screen)
                 return undefined(shown, f, at("in.qob", 1, 1)) +
-                       excerpt(1, line(shown, f, ascii), 0) + d1 +
-                       summary(1, f, at("in.qob", 1, 1));
+                       excerpt(1, line(shown, f, ascii), 0) +
+                       (h.hinten.empty() ? "" : hint(h.hinten, h.hintja, f)) + d1 +
+                       summary("in.qob", 1, {shown}, 0, 1, f);
             if (h.kind == hostile::name)
                 return undefined(shown, f) + d1;
-            return openfailure(shown, f);
+            // One name of 4,500 bytes is more than a file name can be.
+            const why *reason = h.raw.size() > 255 ? &toolong : &notfound;
+            return openfailure(shown, f, screen ? reason : nullptr);
         };
         if (h.kind == hostile::path)
             c.args = {h.raw};
@@ -1262,39 +1793,47 @@ TEST(e2e, englishterminals)
     writefile(workdir + "/f\x82.qob", "^\x82X%1\n");
     ASSERT_EQ(mkdir((workdir + "/dir\x82.qob").c_str(), 0755) == 0 || errno == EEXIST, true);
     const std::string f = "f\\x82.qob";
+    const std::string closing =
+        ": dropped 1 value under undefined field name '\\x82X', on line 1\n";
     const std::vector<row> kinds = {
         {"an undefined name", "^\x82X%1\n",
-         "in.qob:1:1: undefined field \"\\x82X\"\n    1 | ^\\x82X%1\n      | ^\n" + d1 +
-             "in.qob:1:1: undefined field names reported: 1, their values dropped\n",
+         "in.qob:1:1: warning: unknown field name '\\x82X'; value ignored\n"
+         "    1 | ^\\x82X%1\n      | ^\n" +
+             d1 + "in.qob" + closing,
          0},
         {"a bad line start", "\x82^I%1\n",
-         "in.qob:1:1: invalid QOB file format\neach line must begin with ^ and a field name\n"
+         "in.qob:1:1: error: invalid QOB file format\n"
+         "each line must begin with '^' and a field name\n"
          "    1 | \\x82^I%1\n      | ^\n",
          255},
         {"a bad value", "^I%1\x82\n",
-         "\nin.qob:1:5: field value contains the character \\x82\n"
-         "write nothing but digits in the field values of QOB data\n"
+         "\nin.qob:1:5: error: invalid character '\\x82' in field value\n"
+         "field values may contain only the digits 0-9\n"
          "    1 | ^I%1\\x82\n      |     ^\n",
          255},
         {"too many events", repeat("^I%1\n", 1025),
-         "in.qob:1025:1: too many QOB events: a file holds at most 1,024\n"
-         " 1025 | ^I%1\n      | ^\n",
+         "in.qob:1025:1: error: too many events: a QOB file can hold at most 1024\n"
+         " 1025 | ^I%1\n      | ^\n"
+         "      = hint: split the file into files of at most 1024 events, each cut at the start "
+         "of a line that begins an event\n",
          255},
         {"a file that cannot be opened",
          "",
-         "cannot open QOB file n\\x82.qob\n",
+         "qoblist: cannot open 'n\\x82.qob': No such file or directory\n",
          255,
          {"n\x82.qob"}},
         {"a file that cannot be read",
          "",
-         "cannot read QOB file dir\\x82.qob\n",
+         "qoblist: cannot read 'dir\\x82.qob': Is a directory\n",
          255,
          {"dir\x82.qob"}},
-        {"no file named", "", "usage: qoblist FILE\n", 255, {}},
+        {"no file named", "", "qoblist: usage: qoblist FILE\n", 255, {}},
         {"a path from outside",
          "",
-         f + ":1:1: undefined field \"\\x82X\"\n    1 | ^\\x82X%1\n      | ^\n" + d1 + f +
-             ":1:1: undefined field names reported: 1, their values dropped\n",
+         f +
+             ":1:1: warning: unknown field name '\\x82X'; value ignored\n"
+             "    1 | ^\\x82X%1\n      | ^\n" +
+             d1 + f + closing,
          0,
          {"f\x82.qob"}},
     };
@@ -1362,14 +1901,14 @@ TEST(e2e, screen)
     // The messages that concern no place in the file.
     how.env = {"LC_ALL=C.UTF-8"};
     result r = run({}, how);
-    EXPECT_EQ(r.out, crlf(usage(form::utf8)));
+    EXPECT_EQ(r.out, crlf(usage(form::utf8, true)));
     EXPECT_EQ(r.status, 255);
     r = run({"テストx.qob"}, how);
-    EXPECT_EQ(r.out, crlf(openfailure("テストx.qob", form::utf8)));
+    EXPECT_EQ(r.out, crlf(openfailure("テストx.qob", form::utf8, &notfound)));
     EXPECT_EQ(r.status, 255);
     ASSERT_EQ(mkdir((workdir + "/folder.qob").c_str(), 0755) == 0 || errno == EEXIST, true);
     r = run({"folder.qob"}, how);
-    EXPECT_EQ(r.out, crlf(unreadable("folder.qob", form::utf8)));
+    EXPECT_EQ(r.out, crlf(unreadable("folder.qob", form::utf8, &isdirectory)));
     EXPECT_EQ(r.status, 255);
 
     // Typed at a terminal: output sent to a file gets the fixed texts
@@ -1396,7 +1935,7 @@ TEST(e2e, screen)
         SCOPED_TRACE(t.name);
         how.env = t.env;
         r = run({"in.qob"}, how);
-        EXPECT_EQ(r.out, crlf(stdoutfailed(t.texts)));
+        EXPECT_EQ(r.out, crlf(stdoutfailed(t.texts, true)));
         EXPECT_EQ(r.status, 255);
     }
 }
@@ -1415,54 +1954,69 @@ TEST(e2e, console)
         GTEST_SKIP() << "only a Windows program has a console";
     const std::string d1 = blankevent(1);
     const std::string d2 = blankevent(2);
-    const form u = form::utf8;
+    // Code page 437, the console's own under Wine, holds no Japanese: its
+    // console gets English. 932 and 65001 get Japanese, in UTF-16.
+    const form e = form::english, u = form::utf8;
     auto cp437 = [](const std::string &bytes) { return iconvtext(bytes, "CP437", "UTF-8"); };
-    auto first = [](const std::string &shown) {
-        return undefined(shown, form::utf8, at("in.qob", 1, 1)) + excerpt(1, "^" + shown + "%1", 0);
+    auto first = [](const std::string &shown, form f) {
+        return undefined(shown, f, at("in.qob", 1, 1)) + excerpt(1, "^" + shown + "%1", 0);
     };
     // The one event of a file whose one name is no key, and the closing
     // line that counts it.
-    const std::string once = d1 + summary(1, u, at("in.qob", 1, 1));
+    auto once = [&d1](const std::string &shown, form f) {
+        return d1 + summary("in.qob", 1, {shown}, 0, 1, f);
+    };
     // Code page 437 reads each byte as one character: 0x82 is é, 0xa0 á,
     // 0xa2 ó, 0x9b ¢; its controls are those of ASCII.
+    const std::string cleared = "\\x1b[2J\\x1b[H";
+    const std::string controls = "a\\x08b\\x7f" + cp437("\x9b");
     const std::vector<row> us = {
-        {"a title", "^\x1b]0;PWNED\x07%1\n", first("\\x1b]0;PWNED\\x07") + once, 0},
+        {"a title", "^\x1b]0;PWNED\x07%1\n",
+         first("\\x1b]0;PWNED\\x07", e) + once("\\x1b]0;PWNED\\x07", e), 0},
         {"a clear screen, its place", "^I%5\n^\x1b[2J\x1b[H%1\n",
-         undefined("\\x1b[2J\\x1b[H", u, at("in.qob", 2, 1)) + excerpt(2, "^\\x1b[2J\\x1b[H%1", 0) +
+         undefined(cleared, e, at("in.qob", 2, 1)) + excerpt(2, "^" + cleared + "%1", 0) +
              "   1 : [pos:    5] ^I   5 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n" +
              "   2 : [pos:    5] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n" +
-             summary(1, u, at("in.qob", 2, 1)),
+             summary("in.qob", 1, {cleared}, 0, 2, e),
          0},
         {"a backspace, a DEL, and a byte that is a character here", "^a\bb\x7f\x9b%1\n",
-         first("a\\x08b\\x7f" + cp437("\x9b")) + once, 0},
-        {"a backslash from the file", "^a\\b%1\n", first("a\\x5cb") + once, 0},
+         first(controls, e) + once(controls, e), 0},
+        {"a backslash from the file", "^a\\b%1\n", first("a\\x5cb", e) + once("a\\x5cb", e), 0},
         {"an undefined name and a bad value", "^I%1\n^X%1\n^I%1\x1bx\n",
-         undefined("X", u, at("in.qob", 2, 1)) + excerpt(2, "^X%1", 0) +
-             valueerror("\\x1b", u, at("in.qob", 3, 5)) + excerpt(3, "^I%1\\x1bx", 4),
+         undefined("X", e, at("in.qob", 2, 1)) + excerpt(2, "^X%1", 0) +
+             valueerror("\\x1b", e, at("in.qob", 3, 5)) + excerpt(3, "^I%1\\x1bx", 4),
          255},
+        // 0xFF is U+00A0 here: a blank that cannot be told from U+0020.
+        {"a no-break space", "^I%1\xff\n",
+         valueerror("\\xff", e, at("in.qob", 1, 5)) + excerpt(1, "^I%1\\xff", 4), 255},
+        {"a hint", "^i%1\n",
+         first("i", e) + hint("did you mean '^I'? field names are upper case", "", e) +
+             once("i", e),
+         0},
         // The second name goes out after the stream has found its console.
         {"two Shift_JIS names", "^\x82\xa0%1\n^\x82\xa2%1\n",
-         first(cp437("\x82\xa0")) + undefined(cp437("\x82\xa2"), u, at("in.qob", 2, 1)) +
+         first(cp437("\x82\xa0"), e) + undefined(cp437("\x82\xa2"), e, at("in.qob", 2, 1)) +
              excerpt(2, "^" + cp437("\x82\xa2") + "%1", 0) + d1 + d2 +
-             summary(2, u, at("in.qob", 1, 1)),
+             summary("in.qob", 2, {cp437("\x82\xa0"), cp437("\x82\xa2")}, 0, 1, e),
          0},
+        // (No Windows file name holds a control character.)
         {"a path with controls",
          "",
-         openfailure("x\\x1b]0;T\\x07.qob", u),
+         openfailure("x\\x1b]0;T\\x07.qob", e, &invalid),
          255,
          {"x\x1b]0;T\x07.qob"}},
-        {"a path as typed", "", openfailure("テストx.qob", u), 255, {"テストx.qob"}},
+        {"a path as typed", "", openfailure("テストx.qob", e, &notfound), 255, {"テストx.qob"}},
         // A surrogate pair: Wine's console shows each of its halves as
         // U+FFFD; the pair taken for two lone surrogates would show as
         // their escaped bytes instead.
         {"a path beyond the first plane",
          "",
-         openfailure("\ufffd\ufffd.qob", u),
+         openfailure("\ufffd\ufffd.qob", e, &notfound),
          255,
          {"\xf0\x9f\x98\x80.qob"}},
         {"a backslash in a path is its separator",
          "",
-         openfailure("sub\\missing.qob", u),
+         openfailure("sub\\missing.qob", e, &notfound),
          255,
          {"sub\\missing.qob"}},
     };
@@ -1473,24 +2027,25 @@ TEST(e2e, console)
 
     // Enough messages to fill the buffer more than once, then a listing
     // whose last event has a value of its own, in order.
-    row many = manymessages(600);
+    row many = manymessages(600, e);
     many.input += "^I%7\n";
-    const std::string closing = summary(600, u, at("in.qob", 1, 1));
+    const std::string closing =
+        summary("in.qob", 600, {"XX", "XXX", "XXXX", "XXXXX", "XXXXXX"}, 2, 1, e);
     many.expected.resize(many.expected.size() - closing.size());
     many.expected += " 601 : [pos:    7] ^I   7 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n" + closing;
     // A buffer of UTF-8 is handed to the console in pieces of a bounded
     // size: here one 20-byte name, then 400 of seven bytes, whole.
-    row pieces = {"400 names of seven bytes", "^" + std::string(20, 'N') + "%1\n",
-                  first(std::string(20, 'N')), 0};
+    const std::string longname(20, 'N');
+    row pieces = {"400 names of seven bytes", "^" + longname + "%1\n", first(longname, e), 0};
     std::string listing = d1;
     for (int i = 2; i <= 401; i++) {
         pieces.input += "^SEVENXX%1\n";
         uint64_t line = static_cast<uint64_t>(i);
         pieces.expected +=
-            undefined("SEVENXX", u, at("in.qob", line, 1)) + excerpt(line, "^SEVENXX%1", 0);
+            undefined("SEVENXX", e, at("in.qob", line, 1)) + excerpt(line, "^SEVENXX%1", 0);
         listing += blankevent(i);
     }
-    pieces.expected += listing + summary(401, u, at("in.qob", 1, 1));
+    pieces.expected += listing + summary("in.qob", 401, {longname, "SEVENXX"}, 0, 1, e);
     checkrows({many, pieces}, how);
 
     // Standard error finds its own console: standard output here is a
@@ -1499,36 +2054,60 @@ TEST(e2e, console)
     setup full = how;
     full.where = output::full;
     result r = run({"in.qob"}, full);
-    EXPECT_EQ(r.out, crlf(stdoutfailed(u)));
+    EXPECT_EQ(r.out, crlf(stdoutfailed(e, true)));
     EXPECT_EQ(r.status, 255);
 
     // Code pages set by chcp. 932 reads a lead byte and the byte after it
     // as one character; a lead byte alone is no character, at the end of a
     // name, of a line or of the file; 0x80 reads as U+0080, a C1 control.
     // 65001 reads UTF-8; 1256 reads 0x9D as U+200C, a format character.
+    // 932 and 65001 get Japanese, 1256 English.
     struct {
         int codepage;
         row c;
     } pages[] = {
-        {932, {"a Shift_JIS name", "^\x82\xa0%1\n", first("あ") + once, 0}},
-        {932, {"a lead byte at the end of a name", "^a\x81%1\n", first("a\\x81") + once, 0}},
+        {932, {"a Shift_JIS name", "^\x82\xa0%1\n", first("あ", u) + once("あ", u), 0}},
+        {932,
+         {"a lead byte at the end of a name", "^a\x81%1\n", first("a\\x81", u) + once("a\\x81", u),
+          0}},
         // A wide character before the spot takes two of the caret's columns.
         {932,
          {"a wide character before the spot", "^\x82\xa0%1x\n",
           valueerror("x", u, at("in.qob", 1, 6)) + excerpt(1, "^あ%1x", 5), 255}},
-        {932, {"a lead byte before a control", "^\x82\x1b%1\n", first("\\x82\\x1b") + once, 0}},
+        {932,
+         {"a lead byte before a control", "^\x82\x1b%1\n",
+          first("\\x82\\x1b", u) + once("\\x82\\x1b", u), 0}},
         {932,
          {"a lead byte at the end of a line", "^I%1\x81\n",
           valueerror("\\x81", u, at("in.qob", 1, 5)) + excerpt(1, "^I%1\\x81", 4), 255}},
         {932,
          {"a lead byte at the end of the file", "^I%1\x81",
           valueerror("\\x81", u, at("in.qob", 1, 5)) + excerpt(1, "^I%1\\x81", 4), 255}},
-        {932, {"0x80", "^\x80%1\n", first("\\x80") + once, 0}},
-        {932, {"a backslash from the file", "^\\%1\n", first("\\x5c") + once, 0}},
-        {65001, {"a UTF-8 name", "^\xc3\xa9%1\n", first("\xc3\xa9") + once, 0}},
-        {65001, {"a zero width space", "^I\xe2\x80\x8b%1\n", first("I\\xe2\\x80\\x8b") + once, 0}},
-        {65001, {"a lone lead byte", "^\xe3%1\n", first("\\xe3") + once, 0}},
-        {1256, {"0x9D, a zero width non-joiner", "^I\x9d%1\n", first("I\\x9d") + once, 0}},
+        {932, {"0x80", "^\x80%1\n", first("\\x80", u) + once("\\x80", u), 0}},
+        {932, {"a backslash from the file", "^\\%1\n", first("\\x5c", u) + once("\\x5c", u), 0}},
+        // A hint in Japanese, and the full-width I read in code page 932.
+        {932,
+         {"a full-width key", "^\x82\x68%1\n",
+          first("Ｉ", u) + hint("", "# は全角文字です。半角の I を書いてください。", u, "Ｉ") +
+              once("Ｉ", u),
+          0}},
+        {65001, {"a UTF-8 name", "^\xc3\xa9%1\n", first("\xc3\xa9", u) + once("\xc3\xa9", u), 0}},
+        {65001,
+         {"a zero width space", "^I\xe2\x80\x8b%1\n",
+          first("I\\xe2\\x80\\x8b", u) +
+              hint("",
+                   "フィールド名 I の後ろに U+200B ZERO WIDTH SPACE "
+                   "が付いています。削除してください。",
+                   u) +
+              once("I\\xe2\\x80\\x8b", u),
+          0}},
+        {65001, {"a lone lead byte", "^\xe3%1\n", first("\\xe3", u) + once("\\xe3", u), 0}},
+        {1252,
+         {"0xA0, a no-break space", "^I%1\xa0\n",
+          valueerror("\\xa0", e, at("in.qob", 1, 5)) + excerpt(1, "^I%1\\xa0", 4), 255}},
+        {1256,
+         {"0x9D, a zero width non-joiner", "^I\x9d%1\n", first("I\\x9d", e) + once("I\\x9d", e),
+          0}},
     };
     for (const auto &p : pages) {
         SCOPED_TRACE(p.codepage);

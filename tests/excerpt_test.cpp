@@ -118,6 +118,33 @@ TEST(excerpt, layout)
         // The spot begins a character: a lead byte before it stands alone.
         {"a Shift_JIS lead byte before the spot", "A\x83^X%1", 2, false, false,
          terminal(charset::sjis), 3, "A\\x83^X%1", 5},
+        // A character of no column is escaped where it would draw on what
+        // the program writes: at the spot, and where what is shown begins.
+        {"a combining mark at the spot", "^I%1\xcc\x81", 4, false, false, terminal(charset::utf8),
+         3, "^I%1\\xcc\\x81", 4},
+        {"a combining mark where the line begins",
+         "\xcc\x81"
+         "A%1x",
+         5, false, false, terminal(charset::utf8), 3,
+         "\\xcc\\x81"
+         "A%1x",
+         11},
+        {"a combining mark after the reader's cut",
+         "\xcc\x81"
+         "A%1x",
+         5, true, false, terminal(charset::utf8), 3,
+         "...\\xcc\\x81"
+         "A%1x",
+         14},
+        {"a combining mark after the spot", "^I%1x\xcc\x81", 4, false, false,
+         terminal(charset::utf8), 3, "^I%1x\xcc\x81", 4},
+        // Blanks that cannot be told from U+0020, in each set.
+        {"U+00A0", "^I\xc2\xa0%1x", 6, false, false, terminal(charset::utf8), 3, "^I\\xc2\\xa0%1x",
+         12},
+        {"U+3000 in Shift_JIS", "^I\x81\x40%1x", 6, false, false, terminal(charset::sjis), 3,
+         "^I\\x81\\x40%1x", 12},
+        {"U+3000 in EUC-JP", "^I\xa1\xa1%1x", 6, false, false, terminal(charset::eucjp), 3,
+         "^I\\xa1\\xa1%1x", 12},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.what);
@@ -146,6 +173,7 @@ TEST(excerpt, cut)
         std::string bytes; // shown, from the line's start or the cut
         size_t spotat;
         bool cutbefore, cutafter;
+        outlet dest = terminal(charset::utf8);
     } cases[] = {
         {"a CR LF just past the reach", "x" + repeat(a, 255) + "\r\nmore", 0, 0, 0, true,
          "x" + repeat(a, 255), 0, false, false},
@@ -167,6 +195,22 @@ TEST(excerpt, cut)
         {"a byte before it", repeat(a, 5000), 4500, 0, 403, false, "", 0, false, false},
         {"the bytes held bound the reach", repeat(a, 450) + "x" + repeat(a, 4549), 4500, 0, 450,
          true, repeat(a, 46) + "x" + repeat(a, 255), 46, true, true},
+        // Cuts fall between characters as the screen reads them: read from
+        // the line's start, or from a byte at which one must begin.
+        {"Shift_JIS from the line's start", "^" + repeat("\x82\x9f", 150) + "%12x\n", 304, 0, 304,
+         true, repeat("\x82\x9f", 126) + "%12x", 255, true, false, terminal(charset::sjis)},
+        {"EUC-JP from the line's start", repeat("\xa4\xa1", 300) + "%12x\n", 603, 0, 603, true,
+         repeat("\xa4\xa1", 126) + "%12x", 255, true, false, terminal(charset::eucjp)},
+        {"EUC-JP with no such byte held", repeat("\xa4\xa1", 3000) + "%1x\n", 6002, 0, 6002, true,
+         "%1x", 2, true, false, terminal(charset::eucjp)},
+        {"UTF-8 before the spot", "^A" + repeat("\xcc\x81", 128) + "A^X%1\n", 259, 0, 259, true,
+         repeat("\xcc\x81", 127) + "A^X%1", 255, true, false},
+        {"UTF-8 at the reach", "^I%1 " + repeat("\xcc\x81", 128) + "\n", 4, 0, 4, true,
+         "^I%1 " + repeat("\xcc\x81", 127), 4, false, true},
+        {"UTF-8 within the bytes held", repeat("あ", 2000), 4500, 0, 4497, true, repeat("あ", 170),
+         255, true, true},
+        {"UTF-8 at the first byte held", repeat("あ", 2000), 4500, 0, 405, true, repeat("あ", 85),
+         0, true, true},
     };
     static textin in;
     char path[] = "/tmp/qoblist-excerpt-XXXXXX";
@@ -182,7 +226,7 @@ TEST(excerpt, cut)
         ASSERT_EQ(textopen(&in, path), 1);
         ASSERT_EQ(textfill(&in), 1);
         excerpt ex = {};
-        ASSERT_EQ(cutexcerpt(&in, c.reached, c.linestart, c.spot, &ex), c.held);
+        ASSERT_EQ(cutexcerpt(&in, c.reached, c.linestart, c.spot, c.dest, &ex), c.held);
         if (c.held) {
             EXPECT_EQ(std::string(reinterpret_cast<const char *>(ex.bytes), ex.n), c.bytes);
             EXPECT_EQ(ex.spot, c.spotat);

@@ -31,14 +31,25 @@ while IFS= read -r english; do
 done < <(sed -n 's/^\.JD "[^"]*" "\(.*\)"$/\1/p' "$en")
 if [[ -n ${3:-} ]]; then
     # Each text, each piece {NAME} written as NAME.
-    want=()
+    declare -A text
     while IFS=$'\t' read -r name words; do
-        [[ $name == \#* || -z $name ]] || want+=("$(sed 's/{\([A-Z]*\)}/\1/g' <<<"$words")")
+        [[ $name == \#* || -z $name ]] || text[$name]=$(sed 's/{\([A-Z]*\)}/\1/g' <<<"$words")
     done <"$3"
     got=$(sed -n 's/^\.JD "[^"]*" "\(.*\)"$/\1/p' "$en" | sed 's/\\(dq/"/g; s/\\e/\\/g')
-    for w in "${want[@]}"; do
-        grep -qxF -- "$w" <<<"$got" || problem "the English page does not give the program's English: $w"
+    # The diagnostics, each of them; any other text the page quotes is one
+    # of the program's.
+    for name in undefined toomanyevents badformat badlinestart badvalue digitsonly notopened \
+        notread usage stdoutfailed; do
+        grep -qxF -- "${text[$name]}" <<<"$got" ||
+            problem "the English page does not give the program's English: ${text[$name]}"
     done
+    while IFS= read -r quoted; do
+        known=0
+        for name in "${!text[@]}"; do
+            [[ ${text[$name]} == "$quoted" ]] && known=1
+        done
+        ((known)) || problem "the English page quotes a text the program does not write: $quoted"
+    done <<<"$got"
 fi
 
 # The lines of each .EX block, and the quoted diagnostics (.B "..." lines).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Each generated table in the tree is what its script makes of its data
 # now: the JIS tables and the Japanese texts from Python's codecs, the
-# Unicode ones from the Unicode Character Database. Ends with status 77 (ctest: skipped) when
+# Unicode ones from the Unicode Character Database, the hints' from it and
+# ICU's confusable skeletons. Ends with status 77 (ctest: skipped) when
 # python3 or the data is missing.
 #
 # Usage: tables_test.sh SOURCEDIR UCDFOLDER
@@ -19,7 +20,7 @@ check() { # FILE COMMAND...
     shift
     "$@" >"$made" || rc=$?
     if ((rc == 77)); then
-        echo "tables_test: skipped: $file cannot be made here (Debian: apt-get install unicode-data)"
+        echo "tables_test: skipped: $file cannot be made here (Debian: apt-get install unicode-data python3-icu)"
         exit 77
     elif ((rc != 0)); then
         echo "tables_test: $* failed with status $rc"
@@ -33,5 +34,8 @@ check() { # FILE COMMAND...
 }
 check charset/jistables.cpp python3 "$src/charset/jistables.py"
 check charset/unicodetables.cpp python3 "$src/charset/unicodetables.py" "$ucd"
-check diagnostics/japanesetexts.h python3 "$src/diagnostics/japanesetexts.py"
+check diagnostics/messagetexts.h python3 "$src/diagnostics/messagetexts.py"
+# ICU's skeletons come from python3-icu, which Debian ships for its own
+# python3, not for one earlier on PATH.
+check charset/hinttables.cpp /usr/bin/python3 "$src/charset/hinttables.py" "$ucd"
 exit $status

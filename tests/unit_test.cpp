@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -118,23 +119,32 @@ TEST(textint, matchesprintf)
     }
 }
 
-// Each text's EUC-JP and UTF-8 forms say what its Shift_JIS form says;
-// every one has an English form in ASCII.
+// Each text's EUC-JP and UTF-8 forms say what its Shift_JIS form says,
+// with the same pieces; every one has an English form in ASCII.
 TEST(messages, formsagree)
 {
-    for (const messagetext &m : messages) {
-        SCOPED_TRACE(m.utf8);
-        EXPECT_EQ(iconvtext(m.sjis, "CP932", "UTF-8"), m.utf8);
-        EXPECT_EQ(iconvtext(m.sjis, "CP932", "EUC-JP"), m.eucjp);
-        // English, in ASCII, for every Japanese text.
-        for (const char *c = m.english; *c != '\0'; c++)
-            EXPECT_LT(static_cast<unsigned char>(*c), 0x80);
+    for (int i = 0; i < static_cast<int>(message::count); i++) {
+        const char *utf8 = messagetext(static_cast<message>(i), charset::utf8);
+        SCOPED_TRACE(utf8);
+        const char *sjis = messagetext(static_cast<message>(i), charset::sjis);
+        EXPECT_EQ(iconvtext(sjis, "CP932", "UTF-8"), utf8);
+        EXPECT_EQ(iconvtext(sjis, "CP932", "EUC-JP"),
+                  messagetext(static_cast<message>(i), charset::eucjp));
+        std::string english = messagetext(static_cast<message>(i), charset::ascii);
+        for (char c : english)
+            EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+        // The same pieces, each once or more, in both languages.
+        for (char piece = 1; piece < static_cast<char>(messagepieces); piece++)
+            EXPECT_EQ(english.find(piece) == std::string::npos,
+                      std::string(utf8).find(piece) == std::string::npos)
+                << static_cast<int>(piece);
     }
 }
 
 // Every diagnostic, as a pipe gets it and as three screens show it: the
-// place first on the line with the text, the texts in the screen's set,
-// the pieces escaped.
+// place and the level first on the line with the text, or the program's
+// name where there is no place, the texts in the screen's set, the pieces
+// escaped, the system's reason and the hints on a screen alone.
 TEST(report, everydiagnostic)
 {
     const place at = {"d\\r/f.qob", 12, 1000, 1344, nullptr, 0, nullptr};
@@ -142,38 +152,61 @@ TEST(report, everydiagnostic)
     struct {
         diagnostic d;
         std::string piece;
-        std::string text; // UTF-8, "@" where the place goes, "#" the piece
-        std::string onutf8piece;
-        std::string english; // what a terminal that shows no Japanese gets
+        int error;
+        // In UTF-8, "#" where the piece goes: what a pipe gets, then what a
+        // Japanese screen and an English one show, "@" where the place
+        // goes.
+        std::string pipe, japanese, english;
+        std::string onscreen; // the piece as a screen shows it
     } cases[] = {
-        {diagnostic::undefinedfield, "X\x1b", "@# は未定義のフィールドです。\n", "X\\x1b",
-         "@undefined field \"#\"\n"},
-        {diagnostic::toomanyevents, "",
-         "@QOBファイルロード中に、QOBイベント数の上限を超えました。\n", "",
-         "@too many QOB events: a file holds at most 1,024\n"},
-        {diagnostic::badlinestart, "",
-         "@QOBファイルのフォーマットが不正です。\n"
+        {diagnostic::undefinedfield, "X\x1b", 0, "# は未定義のフィールドです。\n",
+         "@警告: # は未定義のフィールドです。\n",
+         "@warning: unknown field name '#'; value ignored\n", "X\\x1b"},
+        {diagnostic::toomanyevents, "", 0,
+         "QOBファイルロード中に、QOBイベント数の上限を超えました。\n",
+         "@エラー: QOBファイルロード中に、QOBイベント数の上限を超えました。\n"
+         "      = ヒント: イベントを始める行の行頭で区切って、イベント 1,024 "
+         "個以下のファイルに分けてください。\n",
+         "@error: too many events: a QOB file can hold at most 1024\n"
+         "      = hint: split the file into files of at most 1024 events, each cut at the "
+         "start of a line that begins an event\n",
+         ""},
+        {diagnostic::badlinestart, "", 0,
+         "QOBファイルのフォーマットが不正です。\n１行の始めは必ず ^フィールド名 にしてください。\n",
+         "@エラー: QOBファイルのフォーマットが不正です。\n"
          "１行の始めは必ず ^フィールド名 にしてください。\n",
-         "", "@invalid QOB file format\neach line must begin with ^ and a field name\n"},
-        {diagnostic::badvalue, "x",
-         "\n@field値に文字 # が含まれていました。\n"
+         "@error: invalid QOB file format\neach line must begin with '^' and a field name\n", ""},
+        {diagnostic::badvalue, "x", 0,
+         "\nfield値に文字 # が含まれていました。\n"
          "QOBデータのfield値には数字以外記述しないでください。\n",
-         "x",
-         "\n@field value contains the character #\n"
-         "write nothing but digits in the field values of QOB data\n"},
-        {diagnostic::badvalue, " ",
-         "\n@field値に文字 # が含まれていました。\n"
+         "\n@エラー: field値に文字 # が含まれていました。\n"
          "QOBデータのfield値には数字以外記述しないでください。\n",
-         "\\x20",
-         "\n@field value contains the character #\n"
-         "write nothing but digits in the field values of QOB data\n"},
-        {diagnostic::notopened, "", "QOBファイル # を開けませんでした。\n", "d\\x5cr/f.qob",
-         "cannot open QOB file #\n"},
-        {diagnostic::notread, "", "QOBファイル # を読み込めませんでした。\n", "d\\x5cr/f.qob",
-         "cannot read QOB file #\n"},
-        {diagnostic::usage, "", "使い方: qoblist FILE\n", "", "usage: qoblist FILE\n"},
-        {diagnostic::stdoutfailed, "", "標準出力に書き込めませんでした。\n", "",
-         "cannot write to standard output\n"},
+         "\n@error: invalid character '#' in field value\n"
+         "field values may contain only the digits 0-9\n",
+         "x"},
+        {diagnostic::badvalue, " ", 0,
+         "\nfield値に文字 # が含まれていました。\n"
+         "QOBデータのfield値には数字以外記述しないでください。\n",
+         "\n@エラー: field値に文字 # が含まれていました。\n"
+         "QOBデータのfield値には数字以外記述しないでください。\n",
+         "\n@error: invalid character '#' in field value\n"
+         "field values may contain only the digits 0-9\n",
+         "\\x20"},
+        {diagnostic::notopened, "d\\r/f.qob", ENOENT, "QOBファイル # を開けませんでした。\n",
+         "qoblist: QOBファイル # "
+         "を開けませんでした。そのようなファイルやディレクトリはありません。\n",
+         "qoblist: cannot open '#': No such file or directory\n", "d\\x5cr/f.qob"},
+        {diagnostic::notread, "d\\r/f.qob", EISDIR, "QOBファイル # を読み込めませんでした。\n",
+         "qoblist: QOBファイル # を読み込めませんでした。ディレクトリです。\n",
+         "qoblist: cannot read '#': Is a directory\n", "d\\x5cr/f.qob"},
+        {diagnostic::notread, "f", 12345, "QOBファイル # を読み込めませんでした。\n",
+         "qoblist: QOBファイル # を読み込めませんでした。システムエラー 12345 が発生しました。\n",
+         "qoblist: cannot read '#': system error 12345\n", "f"},
+        {diagnostic::usage, "", 0, "使い方: qoblist FILE\n", "qoblist: 使い方: qoblist FILE\n",
+         "qoblist: usage: qoblist FILE\n", ""},
+        {diagnostic::stdoutfailed, "", 0, "標準出力に書き込めませんでした。\n",
+         "qoblist: 標準出力に書き込めませんでした。\n",
+         "qoblist: cannot write to standard output\n", ""},
     };
     // The text with its place and piece filled in, the text itself turned
     // into the set to.
@@ -196,26 +229,23 @@ TEST(report, everydiagnostic)
         return out;
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.english);
         bool onerr = c.d == diagnostic::stdoutfailed;
-        bool ofpath = c.d == diagnostic::notopened || c.d == diagnostic::notread;
-        const place *where_ = onerr || c.d == diagnostic::usage || ofpath ? nullptr : &at;
-        const std::string raw = ofpath ? at.path : c.piece;
-        const std::string piece = ofpath ? raw : c.piece;
-        const std::string placed = ofpath ? "" : where;
+        bool placed = c.d == diagnostic::undefinedfield || c.d == diagnostic::toomanyevents ||
+                      c.d == diagnostic::badlinestart || c.d == diagnostic::badvalue;
         struct {
             outlet dest;
             std::string expected;
         } forms[] = {
-            {fileorpipe, fill(c.text, "", raw, "CP932")},
-            {terminal(charset::utf8), fill(c.text, placed, c.onutf8piece, nullptr)},
-            {terminal(charset::ascii), fill(c.english, placed, c.onutf8piece, nullptr)},
-            {terminal(charset::eucjp), fill(c.text, placed, c.onutf8piece, "EUC-JP")},
+            {fileorpipe, fill(c.pipe, "", c.piece, "CP932")},
+            {terminal(charset::utf8), fill(c.japanese, where, c.onscreen, nullptr)},
+            {terminal(charset::ascii), fill(c.english, where, c.onscreen, nullptr)},
+            {terminal(charset::eucjp), fill(c.japanese, where, c.onscreen, "EUC-JP")},
         };
         for (const auto &f : forms) {
             SCOPED_TRACE(static_cast<int>(f.dest.set));
             capture out(onerr ? &textstderr : &textstdout, f.dest);
-            report(c.d, where_, piece.data(), piece.size());
+            report(c.d, placed ? &at : nullptr, c.piece.data(), c.piece.size(), c.error);
             EXPECT_EQ(out.text(), crlf(f.expected));
         }
     }
@@ -242,8 +272,9 @@ TEST(report, longpieces)
         std::string tail = " は未定義のフィールドです。\n";
         std::string expected = dest == fileorpipe ? name + sjis(tail)
                                : dest == terminal(charset::utf8)
-                                   ? shown + ":1:2: " + shown + tail
-                                   : shown + ":1:2: " + shown + iconvtext(tail, "UTF-8", "EUC-JP");
+                                   ? shown + ":1:2: 警告: " + shown + tail
+                                   : shown + ":1:2: " + iconvtext("警告: ", "UTF-8", "EUC-JP") +
+                                         shown + iconvtext(tail, "UTF-8", "EUC-JP");
         EXPECT_EQ(out.text(), crlf(expected));
     }
 }
@@ -324,7 +355,7 @@ TEST(escapebytes, utf8characters)
         {"U+0080, C1", "\xc2\x80", false},
         {"U+009B, CSI", "\xc2\x9b", false},
         {"U+009F, C1", "\xc2\x9f", false},
-        {"U+00A0", "\xc2\xa0", true},
+        {"U+00A0, no-break space", "\xc2\xa0", false},
         {"U+00AC", "\xc2\xac", true},
         {"U+00AD, soft hyphen", "\xc2\xad", false},
         {"U+00AE", "\xc2\xae", true},
@@ -342,7 +373,7 @@ TEST(escapebytes, utf8characters)
         {"U+FE10", "\xef\xb8\x90", true},
         {"U+FFA0, half-width Hangul filler", "\xef\xbe\xa0", false},
         {"U+E0100, variation selector 17", "\xf3\xa0\x84\x80", false},
-        {"U+200A", "\xe2\x80\x8a", true},
+        {"U+200A, hair space", "\xe2\x80\x8a", false},
         {"U+200B, zero width space", "\xe2\x80\x8b", false},
         {"U+200D, zero width joiner", "\xe2\x80\x8d", false},
         {"U+200F, RLM", "\xe2\x80\x8f", false},
@@ -351,7 +382,7 @@ TEST(escapebytes, utf8characters)
         {"U+2028, line separator", "\xe2\x80\xa8", false},
         {"U+2029, paragraph separator", "\xe2\x80\xa9", false},
         {"U+202E, RLO", "\xe2\x80\xae", false},
-        {"U+202F", "\xe2\x80\xaf", true},
+        {"U+202F, narrow no-break space", "\xe2\x80\xaf", false},
         {"U+2060, word joiner", "\xe2\x81\xa0", false},
         {"U+2065, unassigned and default ignorable", "\xe2\x81\xa5", false},
         {"U+2066, LRI", "\xe2\x81\xa6", false},

@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+"""Writes charset/hinttables.cpp: what a character of a field name, a line
+start or a value may have been meant as, for the hints a screen shows, and
+the names of the characters a hint can name. From pinned data:
+
+- the Unicode Character Database 15.0.0 (Debian: unicode-data, in
+  /usr/share/unicode): each character's name, or for a control its name
+  alias; its compatibility decomposition, applied in full (NFKD, which
+  for a character that ends as one ASCII character is what NFKC gives);
+  the value of a decimal digit (general category Nd);
+- ICU 72's confusable skeletons (UTS #39, Unicode 15.0 data), through
+  python3-icu's SpoofChecker, which Debian 12 ships for /usr/bin/python3;
+- Python's cp932 codec, for the Shift_JIS code of each such character.
+
+The targets are what a QOB file is written with: the keys I K V L W M T,
+'^', '%' and the digits 0 to 9. A character is kept when it is one of the
+keys' lower-case letters, when its compatibility decomposition is a target
+(or a key's lower-case letter), when it is a decimal digit of another
+script, or when its skeleton is a target's (a lower-case letter's also
+that of a key's lower-case letter). Names are kept for those and for the
+characters a screen shows escaped or that show as a blank: the controls,
+the format characters, the other default ignorable code points and the
+space separators.
+
+    /usr/bin/python3 charset/hinttables.py [UCDFOLDER] > charset/hinttables.cpp
+
+Exits with status 77, writing nothing, when the data or python3-icu is
+missing or of another version: a table made from other data would differ.
+"""
+
+import os
+import sys
+
+VERSION = "15.0.0"
+ICUVERSION = "72."
+TARGETS = "IKVLWMT^%0123456789"
+KEYS = "IKVLWMT"
+
+
+def skip(why):
+    print("hinttables.py: " + why, file=sys.stderr)
+    sys.exit(77)
+
+
+try:
+    import icu
+except ImportError:
+    skip("python3-icu is missing (Debian: apt-get install python3-icu; run /usr/bin/python3)")
+if not icu.ICU_VERSION.startswith(ICUVERSION):
+    skip("ICU %s, not %sx: its skeletons may differ" % (icu.ICU_VERSION, ICUVERSION))
+
+
+def lines(folder, name):
+    path = os.path.join(folder, name)
+    try:
+        with open(path, encoding="utf-8") as f:
+            text = f.read().splitlines()
+    except OSError as e:
+        skip("cannot read %s: %s" % (path, e.strerror))
+    return text
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
+    derived = lines(folder, "DerivedCoreProperties.txt")
+    if derived[0] != "# DerivedCoreProperties-%s.txt" % VERSION:
+        skip("%s is not of Unicode %s" % (folder, VERSION))
+    data = {}
+    ranges = []
+    for line in lines(folder, "UnicodeData.txt"):
+        f = line.split(";")
+        cp = int(f[0], 16)
+        if f[1].endswith(", First>"):
+            ranges.append(cp)
+            continue
+        if f[1].endswith(", Last>"):
+            continue
+        data[cp] = f
+    aliases = {}
+    for line in lines(folder, "NameAliases.txt"):
+        if line and not line.startswith("#"):
+            cp, alias, kind = line.split(";")
+            if kind == "control" and int(cp, 16) not in aliases:
+                aliases[int(cp, 16)] = alias
+
+    def decomposition(cp):
+        f = data.get(cp)
+        if f is None or not f[5]:
+            return [cp]
+        parts = f[5].split()
+        if parts[0].startswith("<"):
+            parts = parts[1:]
+        out = []
+        for p in parts:
+            out += decomposition(int(p, 16))
+        return out
+
+    def tag(cp):
+        f = data.get(cp)
+        return f[5].split()[0] if f and f[5].startswith("<") else ""
+
+    checker = icu.SpoofChecker()
+
+    def skeleton(s):
+        return checker.getSkeleton(0, s)
+
+    targetskeleton = [skeleton(t) for t in TARGETS]
+    lowerskeleton = [skeleton(k.lower()) for k in KEYS]
+
+    # cp: (looks, form, kind); looks: bit i, looks like TARGETS[i]; bit
+    # 19 + k, like KEYS[k].lower(). form: 1 + the index of the target it
+    # stands for, or 0; kind: 1 lower case, 2 full-width, 3 another
+    # compatibility form, 4 a digit of another script.
+    meanings = {}
+    for cp, f in sorted(data.items()):
+        category = f[2]
+        if category in ("Cc", "Cs", "Co", "Cn"):
+            continue
+        ch = chr(cp)
+        form = kind = looks = 0
+        d = decomposition(cp)
+        if ch in "ikvlwmt":
+            form, kind = 1 + KEYS.index(ch.upper()), 1
+        elif cp >= 0x80 and len(d) == 1 and chr(d[0]) in TARGETS:
+            form = 1 + TARGETS.index(chr(d[0]))
+            kind = 2 if tag(cp) == "<wide>" else 3
+        elif cp >= 0x80 and len(d) == 1 and chr(d[0]) in "ikvlwmt":
+            form = 1 + KEYS.index(chr(d[0]).upper())
+            kind = 2 if tag(cp) == "<wide>" else 3
+        elif category == "Nd" and cp >= 0x80:
+            form, kind = 1 + TARGETS.index(f[6]), 4
+        s = skeleton(ch)
+        for i, t in enumerate(TARGETS):
+            if ch != t and s == targetskeleton[i]:
+                looks |= 1 << i
+        if category == "Ll":
+            for k, key in enumerate(KEYS):
+                if ch != key.lower() and s == lowerskeleton[k]:
+                    looks |= 1 << (19 + k)
+        if form or looks:
+            meanings[cp] = (looks, form, kind)
+
+    # The characters a hint can name.
+    ignorable = set()
+    for line in derived:
+        line = line.split("#", 1)[0]
+        if "Default_Ignorable_Code_Point" in line:
+            span = line.split(";")[0].strip()
+            first, _, last = span.partition("..")
+            ignorable.update(range(int(first, 16), int(last or first, 16) + 1))
+    named = set(meanings)
+    for cp, f in data.items():
+        if f[2] in ("Cc", "Cf", "Zs", "Zl", "Zp") or cp in ignorable:
+            named.add(cp)
+    names = {}
+    for cp in sorted(named):
+        name = data[cp][1]
+        if name.startswith("<"):
+            name = aliases.get(cp)
+        if name:
+            names[cp] = name
+
+    # Each two-byte Shift_JIS (code page 932) character among them.
+    sjis = {}
+    for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
+        for trail in range(0x40, 0xFD):
+            try:
+                text = bytes([lead, trail]).decode("cp932")
+            except UnicodeDecodeError:
+                continue
+            if len(text) == 1 and ord(text) in named:
+                sjis.setdefault(lead << 8 | trail, ord(text))
+
+    print("// Generated by charset/hinttables.py from the Unicode Character Database")
+    print("// %s, ICU %s's confusable skeletons and Python's cp932 codec; do not" % (
+        VERSION, icu.ICU_VERSION))
+    print("// edit.")
+    print('#include "hinttables.h"')
+    print()
+    print("// clang-format off")
+    print("const hintmeaning hintmeanings[] = {")
+    kinds = ["none", "lowercase", "fullwidth", "compat", "digit"]
+    for cp, (looks, form, kind) in sorted(meanings.items()):
+        print("    {0x%04x, 0x%07x, %d, hintform::%s}," % (cp, looks, form, kinds[kind]))
+    print("};")
+    print("const size_t hintmeaningcount = %d;" % len(meanings))
+    print()
+    blob = []
+    at = 0
+    print("const hintname hintnames[] = {")
+    for cp, name in sorted(names.items()):
+        print("    {0x%04x, %d}," % (cp, at))
+        blob.append(name)
+        at += len(name) + 1
+    print("};")
+    print("const size_t hintnamecount = %d;" % len(names))
+    print("const char hintnametext[] =")
+    for name in blob:
+        print('    "%s\\0"' % name)
+    print("    ;")
+    print()
+    print("const hintsjis hintsjiscodes[] = {")
+    for code, cp in sorted(sjis.items()):
+        print("    {0x%04x, 0x%04x}," % (code, cp))
+    print("};")
+    print("const size_t hintsjiscount = %d;" % len(sjis))
+    print("// clang-format on")
+
+
+main()
