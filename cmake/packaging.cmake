@@ -49,6 +49,10 @@ else()
   # Completion of the file name at the shell.
   install(FILES packaging/qoblist.bash-completion
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME qoblist)
+  # What Vim and Emacs know of QOB files, where Debian's and Fedora's look
+  # (Vim's vimfiles, Emacs's site-lisp).
+  install(DIRECTORY editors/vim/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles)
+  install(FILES editors/emacs/qob-mode.el DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/emacs/site-lisp)
 
   # The changelog, where Debian's tools look for that of a package whose
   # version has no Debian revision (a native one), its maintainer the
@@ -132,7 +136,10 @@ set(CPACK_RPM_PACKAGE_GROUP "Applications/Text")
 set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/rpmchangelog)
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/man /usr/share/man/man1 /usr/share/man/ja /usr/share/man/ja/man1
-    /usr/share/bash-completion /usr/share/bash-completion/completions)
+    /usr/share/bash-completion /usr/share/bash-completion/completions
+    /usr/share/vim /usr/share/vim/vimfiles /usr/share/vim/vimfiles/compiler
+    /usr/share/vim/vimfiles/ftdetect /usr/share/vim/vimfiles/ftplugin
+    /usr/share/vim/vimfiles/syntax /usr/share/emacs /usr/share/emacs/site-lisp)
 # Installed where the distribution puts programs, not relocatable.
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 string(REGEX REPLACE " *<.*$" "" CPACK_RPM_PACKAGE_VENDOR "${QOBLIST_MAINTAINER}")

@@ -1,0 +1,2 @@
+" QOB event files, which qoblist lists.
+autocmd BufRead,BufNewFile *.qob setfiletype qob
