@@ -67,6 +67,9 @@ else()
     DEPENDS ${gzipped}/changelog
     COMMENT "Compressing the changelog")
   add_custom_target(debianchangelog ALL DEPENDS ${gzipped}/changelog.gz)
+  # An install after building the program alone (the README's run
+  # command) finds every file it installs.
+  add_dependencies(qoblist manpage debianchangelog)
   install(FILES ${gzipped}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT changelog)
   # Debian's checks read this in the package; an install to a prefix
   # leaves it out.
