@@ -121,10 +121,12 @@ printf '\377\376^\000I\000%%\0001\000\r\000\n\000' >f.qob
 shown 'iconv -f UTF-16 -t UTF-8 f.qob > g.qob' "$src/README.md"
 iconv -f UTF-16 -t UTF-8 f.qob >g.qob
 qoblist g.qob >/dev/null || problem "the UTF-16 file is rejected after iconv"
-# The English texts the README gives are the program's, from the one file
-# they are written in, each piece {NAME} written as NAME.
+# The English texts of the diagnostics the README gives are the
+# program's, from the one file they are written in, each piece {NAME}
+# written as NAME.
+diagnostics=" undefined toomanyevents badformat badlinestart badvalue digitsonly notopened notread usage stdoutfailed "
 while IFS=$'\t' read -r name words; do
-    [[ $name == \#* || -z $name ]] && continue
+    [[ $diagnostics == *" $name "* ]] || continue
     words=$(sed 's/{\([A-Z]*\)}/\1/g' <<<"$words")
     grep -qF -- "$words" "$src/README.md" || problem "README lacks the English text of $name: $words"
 done <"$src/diagnostics/english.txt"

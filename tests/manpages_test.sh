@@ -8,6 +8,8 @@
 # English page quotes has the program's English beside it.
 # Under the C locale, or none, the English page renders with no warning,
 # each of the program's texts in English alone, and no byte above 0x7F.
+# groff can loop for ever on a line it cannot break (a .TP tag with no
+# break point): each rendering has a minute.
 #   manpages_test.sh ENGLISH.1[.gz] JAPANESE.1[.gz] [diagnostics/english.txt]
 set -euo pipefail
 failed=0
@@ -67,7 +69,7 @@ diff <(examples "$en") <(examples "$ja") >/dev/null ||
 
 # What each line of an example becomes on the page: groff's \- and \e,
 # with no indent.
-sed -n '/^\.EX$/,/^\.EE$/{/^\./d;p}' "$en" | sed "s/\\\\-/-/g; s/\\\\e/\\\\/g; s/\\\\(aq/'/g; s/^ *//" >"$scratch/literal"
+sed -n '/^\.EX$/,/^\.EE$/{/^\./d;p}' "$en" | sed "s/\\\\-/-/g; s/\\\\e/\\\\/g; s/\\\\(aq/'/g; s/\\\\(ti/~/g; s/\\\\&//g; s/^ *//" >"$scratch/literal"
 
 locales=(C.UTF-8)
 if localedef -i ja_JP -f UTF-8 "$scratch/ja_JP.UTF-8" >/dev/null 2>&1; then
@@ -81,15 +83,17 @@ mkdir -p "$scratch/man/ja/man1"
 japage=$scratch/man/ja/man1/$(basename "$2")
 cp "$2" "$japage"
 for page in "$1" "$japage"; do
-    out=$(zcat -f "$page" | groff -man -Tutf8 -Kutf8 -ww -z 2>&1)
+    out=$(zcat -f "$page" | timeout 60 groff -man -Tutf8 -Kutf8 -ww -z 2>&1)
     [[ -z $out ]] || problem "groff on $page: $out"
     for locale in "${locales[@]}"; do
         for width in 60 80; do
             what="$(basename "$page") under $locale at $width columns"
-            LOCPATH=$scratch LC_ALL=$locale MANWIDTH=$width man -l "$page" \
+            LOCPATH=$scratch LC_ALL=$locale MANWIDTH=$width timeout 60 man -l "$page" \
                 >"$scratch/out" 2>"$scratch/err" || problem "man failed on $what"
             [[ ! -s $scratch/err ]] || problem "$what: $(cat "$scratch/err")"
             grep -q . "$scratch/out" || problem "$what: nothing rendered"
+            # The name of the program is never split across lines.
+            grep -qE 'qob(-|‐)$' "$scratch/out" && problem "$what: qoblist hyphenated"
             # The lines that are no literal line; wc -L counts their columns,
             # two for a wide character, in a UTF-8 locale.
             awk 'NR == FNR { literal[$0]; next }
@@ -108,10 +112,11 @@ done
 # program's English texts alone.
 for env in LANG=C ""; do
     what="$(basename "$1") under ${env:-no locale}"
-    env -i PATH="$PATH" $env MANWIDTH=80 man -l "$1" >"$scratch/out" 2>"$scratch/err" ||
+    env -i PATH="$PATH" $env MANWIDTH=80 timeout 60 man -l "$1" >"$scratch/out" 2>"$scratch/err" ||
         problem "man failed on $what"
     [[ ! -s $scratch/err ]] || problem "$what: $(cat "$scratch/err")"
     LC_ALL=C grep -q '[^ -~]' "$scratch/out" && problem "$what: bytes above 0x7F"
+    grep -qE 'qob-$' "$scratch/out" && problem "$what: qoblist hyphenated"
     flat=$(tr -s ' \n' '  ' <"$scratch/out")
     while IFS= read -r english; do
         english=$(sed 's/\\(dq/"/g; s/\\e/\\/g' <<<"$english")
