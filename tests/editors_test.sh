@@ -68,11 +68,14 @@ printf '^I%%1\n^X%%1\n^Y%%2\n%%3\n' >closing.qob
 files=(undefined.qob:1 linestart.qob:1 value.qob:1 capacity.qob:1 wide.qob:2 three.qob:3
     closing.qob:3)
 
-# The corpus: one line a file, each with at most one fault.
+# The corpus: files whose first line holds at most one fault; the last
+# four end their lines in CR LF and LF mixed, which the editors read with
+# the CRs kept, or in CR LF alone, a CR before one.
 corpus=('^I%1' '^I%1^K%2^V%300' '^I%1 ' '^I%1\t' ' ^I%1' '\t^I%1' '#c' '^I%-1' '^I%1x'
     '^I%\xef\xbc\x91' '^X%1' '^i%1' '^I %1' '^I%1 ^K%2' '^I%12K%3' '%5' '^I%1%2' '^I%'
     '^%5' '^\xd0\x86%1' '^I\xe2\x80\x8b%1' '^I%1.5' 'x' '1' '^I%1\r^K%2' '^\xe3\x81\x82%1'
-    '^II%1' '^K%1^X%2^T%3' '\xe3\x80\x80^I%1' '^\xef\xbc\xa9%1')
+    '^II%1' '^K%1^X%2^T%3' '\xe3\x80\x80^I%1' '^\xef\xbc\xa9%1'
+    '^I%1\r\n^K%2' '\r\n^I%1' '^X\r\n%1' '^I%1\r\r')
 for ((i = 0; i < ${#corpus[@]}; i++)); do
     printf '%b\n' "${corpus[i]}" >"line$i.qob"
 done
@@ -111,7 +114,7 @@ filetype plugin on
 syntax on
 edit $1
 let out = []
-for c in range(1, col('$') - 1)
+for c in range(1, col([1, '$']) - 1)
   let g = synIDattr(synIDtrans(synID(1, c, 1)), 'name')
   call add(out, c . ' ' . (g ==# 'Error' ? 'ERROR' : g =~# '^\(WarningMsg\|Todo\)$' ? 'WARNING' : '-'))
 endfor

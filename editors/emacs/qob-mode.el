@@ -82,13 +82,25 @@ read from the disk), are counted until they make as many bytes."
     (goto-char pos)
     (and (re-search-backward "[%^]" nil t) (eq (char-after) ?^))))
 
+(defun qob--line-end ()
+  "Where the line at point ends for qoblist, which reads CR LF as a line
+end: before the CR of a CR LF that Emacs kept, as it does in a file
+whose line ends are mixed.  (In a buffer read with the CRs of CR LF
+dropped, a CR left at a line's end stood before another CR: a byte of
+the line.)"
+  (let ((eol (line-end-position)))
+    (if (and (> eol (line-beginning-position)) (eq (char-before eol) ?\r) (< eol (point-max))
+             (not (eql (coding-system-eol-type buffer-file-coding-system) 1)))
+        (1- eol)
+      eol)))
+
 (defun qob--fontify (limit)
   "Marks the lines from point to LIMIT by the rules qoblist reads them by.
 Returns nil: it marks them itself."
   (let ((name (qob--in-name-p (line-beginning-position))))
     (goto-char (line-beginning-position))
     (while (< (point) limit)
-      (let ((bol (point)) (eol (line-end-position)))
+      (let ((bol (point)) (eol (qob--line-end)))
         (cond ((or name (= bol eol)))
               ((memq (char-after) '(?^ ?%)))
               (t (put-text-property bol (1+ bol) 'face 'qob-error-face)))
@@ -99,7 +111,7 @@ Returns nil: it marks them itself."
               (put-text-property (point) (1+ (point)) 'face 'font-lock-keyword-face)
               (forward-char 1)
               (let ((start (point)))
-                (skip-chars-forward "^%^\n")
+                (skip-chars-forward "^%^\n" eol)
                 (setq name t)
                 (qob--fontify-name start (point))))
              ((eq c ?%)
@@ -107,11 +119,11 @@ Returns nil: it marks them itself."
               (forward-char 1)
               (setq name nil)
               (let ((start (point)))
-                (skip-chars-forward "^%^\n")
+                (skip-chars-forward "^%^\n" eol)
                 (qob--fontify-value start (point))))
              (name
               (let ((start (point)))
-                (skip-chars-forward "^%^\n")
+                (skip-chars-forward "^%^\n" eol)
                 (qob--fontify-name start (point))))
              (t (forward-char 1)))))
         (forward-line 1)))

@@ -13,22 +13,32 @@ endif
 " A name runs on over line ends, so a line is read from the file's start.
 syntax sync fromstart
 
+" qoblist reads CR LF as a line end. Vim drops the CRs of a file whose
+" every line ends so; in one whose line ends are mixed it keeps them, and
+" a CR that ends a line there is a line end, not a byte of the line. (In a
+" file read with the CRs dropped, a CR left at a line's end stood before
+" another CR: a byte of the line.)
+let s:lineend = &fileformat ==# 'unix' ? '\%(\r$\)\@!' : ''
+
 " A line that cannot start as it does, where no name runs on from the line
 " before it.
-syntax match qobBadStart /^[^%^]/
+execute 'syntax match qobBadStart /^' . s:lineend . '[^%^]/'
 
 " A name, from its '^' up to the '%' that ends it or the '^' that starts it
 " again, over line ends too; a key alone is no warning.
 syntax region qobName matchgroup=qobCaret start=/\^/ end=/\ze[%^]/
       \ contains=qobKey,qobStrange
 syntax match qobKey /\^\@1<=[IKVLWMT]%\@=/ contained
-syntax match qobStrange /[^!-~]/ contained
+execute 'syntax match qobStrange /' . s:lineend . '[^!-~]/ contained'
 
 " A value, from its '%' up to the '%' or '^' after it, or the line's end:
 " digits, and anything else an error.
 syntax region qobValue matchgroup=qobPercent start=/%/ end=/\ze[%^]/ end=/$/
-      \ contains=qobDigits oneline
+      \ contains=qobDigits,qobLineEnd oneline
 syntax match qobDigits /[0-9]\+/ contained
+if &fileformat ==# 'unix'
+  syntax match qobLineEnd /\r$/ contained
+endif
 
 highlight default link qobCaret Delimiter
 highlight default link qobPercent Delimiter
