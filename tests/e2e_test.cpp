@@ -250,7 +250,7 @@ std::string summary(const std::string &path, uint64_t values, const std::vector<
         if (more > 0)
             list += " and " + std::to_string(more) + " more";
         return path + ": dropped " + n + (values == 1 ? " value" : " values") +
-               " under undefined field " + (names.size() + more > 1 ? "names " : "name ") + list +
+               " under unknown field " + (names.size() + more > 1 ? "names " : "name ") + list +
                (values == 1 ? ", on line " : ", the first on line ") + l + "\n";
     }
     if (more > 0)
@@ -1794,7 +1794,7 @@ TEST(e2e, englishterminals)
     ASSERT_EQ(mkdir((workdir + "/dir\x82.qob").c_str(), 0755) == 0 || errno == EEXIST, true);
     const std::string f = "f\\x82.qob";
     const std::string closing =
-        ": dropped 1 value under undefined field name '\\x82X', on line 1\n";
+        ": dropped 1 value under unknown field name '\\x82X', on line 1\n";
     const std::vector<row> kinds = {
         {"an undefined name", "^\x82X%1\n",
          "in.qob:1:1: warning: unknown field name '\\x82X'; value ignored\n"
