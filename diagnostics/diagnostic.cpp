@@ -11,8 +11,8 @@
 // The names the closing line shows, at most.
 constexpr int namesshown = 5;
 
-// Distinct names told apart for the closing line's count, at most: past
-// it, the count is a least one.
+// Slots for the names told apart for the closing line's count; three
+// quarters of them are used, and past that the count is a least one.
 constexpr size_t namesheld = 8192;
 
 // What the closing line says of this load's undefined names, kept on a
@@ -57,8 +57,10 @@ static void remember(const char *path, uint64_t line, const char *s, size_t n)
             return;
         slot = (slot + 1) % namesheld;
     }
-    // Three quarters full: a name not found may have been one held.
+    // Three quarters full: this name, not found, is one more, but a name
+    // not found from now on may have been one held.
     if (undefined.distinct == namesheld / 4 * 3) {
+        undefined.distinct++;
         undefined.overflow = true;
         return;
     }

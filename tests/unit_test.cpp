@@ -251,6 +251,55 @@ TEST(report, everydiagnostic)
     }
 }
 
+// The closing line counts every value dropped, and names told apart: the
+// first five, then how many more; past what it can tell apart, a count
+// that is only a least one. Each load counts afresh.
+TEST(reportsummary, countsvaluesandnames)
+{
+    auto load = [](const std::vector<std::string> &names) {
+        capture out(&textstdout, terminal(charset::ascii));
+        reportstart();
+        uint64_t line = 3;
+        for (const std::string &name : names) {
+            const place at = {"f.qob", line++, 0, 0, nullptr, 0, nullptr};
+            report(diagnostic::undefinedfield, &at, name.data(), name.size());
+        }
+        reportsummary();
+        // The closing line alone: the last of what was written.
+        std::string all = out.text();
+        size_t from = all.rfind("\r\n", all.size() - 3);
+        return all.substr(from == std::string::npos ? 0 : from + 2);
+    };
+    EXPECT_EQ(load({}), "");
+    EXPECT_EQ(load({"X"}), "f.qob: dropped 1 value under unknown field name 'X', on line 3\r\n");
+    EXPECT_EQ(load({"X", "X", "X"}),
+              "f.qob: dropped 3 values under unknown field name 'X', the first on line 3\r\n");
+    EXPECT_EQ(load({"A", "B", "A", "C", "D", "E", "F", "G", "A"}),
+              "f.qob: dropped 9 values under unknown field names 'A', 'B', 'C', 'D', 'E' and 2 "
+              "more, the first on line 3\r\n");
+    // Names that differ only past a NUL are the same name: the reader hands
+    // on what is compared.
+    EXPECT_EQ(load({"Y", "YY", "Y"}),
+              "f.qob: dropped 3 values under unknown field names 'Y', 'YY', the first on line "
+              "3\r\n");
+    // 8,192 slots, three quarters of them used: 6,144 names told apart,
+    // and the one after them is another.
+    std::vector<std::string> many;
+    for (int i = 0; i < 7000; i++)
+        many.push_back(std::string("N").append(std::to_string(i)));
+    EXPECT_EQ(load(many), "f.qob: dropped 7000 values under unknown field names 'N0', 'N1', "
+                          "'N2', 'N3', 'N4' and at least 6140 more, the first on line 3\r\n");
+    many.resize(6144);
+    EXPECT_EQ(load(many), "f.qob: dropped 6144 values under unknown field names 'N0', 'N1', "
+                          "'N2', 'N3', 'N4' and 6139 more, the first on line 3\r\n");
+    // A pipe gets no closing line.
+    capture pipe(&textstdout);
+    reportstart();
+    report(diagnostic::undefinedfield, &nowhere, "X", 1);
+    reportsummary();
+    EXPECT_EQ(pipe.text(), crlf(sjis("X は未定義のフィールドです。\n")));
+}
+
 // The pieces of a long diagnostic are shown in many turns, each character
 // whole, in the set of each screen.
 TEST(report, longpieces)
