@@ -18,7 +18,8 @@ syntax sync fromstart
 " a CR that ends a line there is a line end, not a byte of the line. (In a
 " file read with the CRs dropped, a CR left at a line's end stood before
 " another CR: a byte of the line.)
-let s:lineend = &fileformat ==# 'unix' ? '\%(\r$\)\@!' : ''
+let s:crkept = &fileformat ==# 'unix'
+let s:lineend = s:crkept ? '\%(\r$\)\@!' : ''
 
 " A line that cannot start as it does, where no name runs on from the line
 " before it.
@@ -36,7 +37,7 @@ execute 'syntax match qobStrange /' . s:lineend . '[^!-~]/ contained'
 syntax region qobValue matchgroup=qobPercent start=/%/ end=/\ze[%^]/ end=/$/
       \ contains=qobDigits,qobLineEnd oneline
 syntax match qobDigits /[0-9]\+/ contained
-if &fileformat ==# 'unix'
+if s:crkept
   syntax match qobLineEnd /\r$/ contained
 endif
 
