@@ -277,8 +277,7 @@ TEST(reportsummary, countsvaluesandnames)
     EXPECT_EQ(load({"A", "B", "A", "C", "D", "E", "F", "G", "A"}),
               "f.qob: dropped 9 values under unknown field names 'A', 'B', 'C', 'D', 'E' and 2 "
               "more, the first on line 3\r\n");
-    // Names that differ only past a NUL are the same name: the reader hands
-    // on what is compared.
+    // A name and the same name with a byte more are two names.
     EXPECT_EQ(load({"Y", "YY", "Y"}),
               "f.qob: dropped 3 values under unknown field names 'Y', 'YY', the first on line "
               "3\r\n");
