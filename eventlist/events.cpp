@@ -1,6 +1,6 @@
 #include "events.h"
 
-#include <cstring>
+#include "dropped.h"
 
 event events[maxevents + 1];
 int32_t eventcount;
@@ -15,37 +15,26 @@ void initevents()
     eventcount = 0;
 }
 
-// The keys, in the order a name is compared with them.
-static const struct {
-    char name;
-    eventfield field;
-} keys[] = {
-    {'I', &event::I}, {'K', &event::K}, {'V', &event::V}, {'L', &event::L},
-    {'W', &event::W}, {'M', &event::M}, {'T', &event::T},
-};
+const eventfield keyfields[keycount] = {&event::I, &event::K, &event::V, &event::L,
+                                        &event::W, &event::M, &event::T};
 
 eventfield keyfield(const char *name)
 {
     // Every key is one byte long, so only a one-byte name can equal one.
     if (name[0] != '\0' && name[1] == '\0') {
-        for (const auto &key : keys) {
-            if (name[0] == key.name)
-                return key.field;
+        for (int k = 0; k < keycount; k++) {
+            if (name[0] == fieldkeys[k])
+                return keyfields[k];
         }
     }
     return nullptr;
 }
 
-void dropfield(const char *name, const place &at)
-{
-    report(diagnostic::undefinedfield, &at, name, strlen(name));
-}
-
-int setfield(int32_t n, const char *name, int32_t value, const place &at)
+int setfield(int32_t n, const char *name, int32_t value)
 {
     eventfield field = keyfield(name);
     if (field == nullptr) {
-        dropfield(name, at);
+        dropvalue(name);
         return 0;
     }
     events[n].*field = value;

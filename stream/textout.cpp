@@ -10,12 +10,12 @@
 static char stdoutbuf[textoutsize];
 static char stderrbuf[textoutsize];
 
-textout textstdout = {rawstdout, 0, 0, stdoutbuf, rawwrite};
-textout textstderr = {rawstderr, 0, 0, stderrbuf, rawwrite};
+textout textstdout = {rawstdout, 0, 0, stdoutbuf};
+textout textstderr = {rawstderr, 0, 0, stderrbuf};
 
 static void drain(textout *out)
 {
-    if (out->len > 0 && !out->failed && !out->sink(out->fd, out->buf, out->len))
+    if (out->len > 0 && !out->failed && !rawwrite(out->fd, out->buf, out->len))
         out->failed = 1;
     out->len = 0;
 }
@@ -62,15 +62,9 @@ int textflush(textout *out)
     return !out->failed;
 }
 
-void textsetsink(textout *out, textsink sink)
-{
-    out->sink = sink;
-}
-
 void textreset(textout *out, int fd)
 {
     out->fd = fd;
     out->failed = 0;
     out->len = 0;
-    out->sink = rawwrite;
 }

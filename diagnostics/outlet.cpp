@@ -1,0 +1,71 @@
+#include "outlet.h"
+
+#include "../eventlist/dropped.h"
+#include "render.h"
+
+#include <cstring>
+
+// The run's outlet: standard output's, or a caller's list.
+static struct {
+    keepfunction keep; // nullptr: standard output
+    void *context;
+    outlet dest;
+} run;
+
+void outletstdout()
+{
+    run.keep = nullptr;
+    closingreset();
+}
+
+void outletlist(outlet dest, keepfunction keep, void *context)
+{
+    run = {keep, context, dest};
+}
+
+level levelof(diagkind d)
+{
+    return d == diagkind::undefinedfield ? level::warning : level::error;
+}
+
+bool outletreads(outlet *dest)
+{
+    if (run.keep != nullptr) {
+        *dest = run.dest;
+        return true;
+    }
+    *dest = outletof(&textstdout);
+    return isscreen(*dest);
+}
+
+void handon(const diagnostic &d)
+{
+    if (run.keep != nullptr) {
+        run.keep(d, run.context);
+        return;
+    }
+    textout *out = d.kind == diagkind::stdoutfailed ? &textstderr : &textstdout;
+    outlet dest = outletof(out);
+    if (isscreen(dest))
+        putonscreen(out, dest, d);
+    else
+        putfixed(out, d);
+}
+
+void dropvalue(const char *name)
+{
+    diagnostic d = newdiagnostic(diagkind::undefinedfield, nullptr);
+    d.piece = name;
+    d.piecelen = strlen(name);
+    handon(d);
+}
+
+void reportsummary()
+{
+    if (run.keep != nullptr)
+        return;
+    // Only a screen counts undefined names: a run that counted none asks
+    // the system nothing here.
+    if (closingcounted())
+        putclosingline(&textstdout, outletof(&textstdout));
+}
