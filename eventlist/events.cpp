@@ -2,6 +2,8 @@
 
 #include "dropped.h"
 
+#include <array>
+
 event events[maxevents + 1];
 int32_t eventcount;
 
@@ -15,19 +17,21 @@ void initevents()
     eventcount = 0;
 }
 
-const eventfield keyfields[keycount] = {&event::I, &event::K, &event::V, &event::L,
-                                        &event::W, &event::M, &event::T};
+// For each byte value, 1 + the index of the key it is, or 0.
+static constexpr auto keyslots = [] {
+    std::array<uint8_t, 256> slots{};
+    for (int k = 0; k < keycount; k++)
+        slots[static_cast<unsigned char>(fieldkeys[k])] = static_cast<uint8_t>(k + 1);
+    return slots;
+}();
 
 eventfield keyfield(const char *name)
 {
     // Every key is one byte long, so only a one-byte name can equal one.
-    if (name[0] != '\0' && name[1] == '\0') {
-        for (int k = 0; k < keycount; k++) {
-            if (name[0] == fieldkeys[k])
-                return keyfields[k];
-        }
-    }
-    return nullptr;
+    int slot = keyslots[static_cast<unsigned char>(name[0])];
+    if (slot == 0 || name[1] != '\0')
+        return nullptr;
+    return keyfields[slot - 1];
 }
 
 int setfield(int32_t n, const char *name, int32_t value)

@@ -28,7 +28,8 @@ constexpr int keycount = sizeof fieldkeys - 1;
 using eventfield = int32_t event::*;
 
 // The field of each key, in fieldkeys's order.
-extern const eventfield keyfields[keycount];
+constexpr eventfield keyfields[keycount] = {&event::I, &event::K, &event::V, &event::L,
+                                            &event::W, &event::M, &event::T};
 
 // Events the table holds; the reader refuses to begin one more.
 constexpr int32_t maxevents = 1024;

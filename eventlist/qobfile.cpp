@@ -181,7 +181,7 @@ static_assert(excerptneeds <= textextendmost, "a block can be made to hold a lin
 // The diagnostics that end a load with no place: the file cannot be
 // opened or read (with why). The file is closed, and loadfile's result
 // is 0.
-static int failnamed(diagkind k)
+[[gnu::cold]] static int failnamed(diagkind k)
 {
     diagnostic d = newdiagnostic(k, loadname);
     d.error = in.error;
@@ -191,7 +191,7 @@ static int failnamed(diagkind k)
 }
 
 // A diagnostic at the byte at p that ends the load.
-static int failat(diagkind k, uint64_t line, const unsigned char *p, const char *s = nullptr,
+[[gnu::cold]] static int failat(diagkind k, uint64_t line, const unsigned char *p, const char *s = nullptr,
                   size_t n = 0)
 {
     tellat(k, line, p, p, s, n);
