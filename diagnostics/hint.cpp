@@ -325,10 +325,8 @@ static const message hinttexts[] = {
 static_assert(sizeof hinttexts / sizeof hinttexts[0] == static_cast<size_t>(hintkind::sibling) + 1,
               "a text for each kind of hint");
 
-void puthint(textout *out, outlet dest, size_t gutter, const hint &h)
+void puthinttext(textout *out, outlet dest, const hint &h)
 {
-    if (!isscreen(dest) || h.kind == hintkind::none)
-        return;
     // The pieces each kind names, in the order its English text names
     // them; a key in most texts with the '^' that begins its field.
     char key[2] = {'^', h.key}, other[2] = {'^', h.other};
@@ -375,9 +373,17 @@ void puthint(textout *out, outlet dest, size_t gutter, const hint &h)
     default:
         break;
     }
+    say(out, dest, hinttexts[static_cast<size_t>(h.kind)], pieces);
+}
+
+void puthint(textout *out, outlet dest, size_t gutter, const hint &h)
+{
+    if (!isscreen(dest) || h.kind == hintkind::none)
+        return;
     textblanks(out, gutter);
     textput(out, " = ", 3);
     say(out, dest, message::hint);
     textput(out, " ", 1);
-    sayline(out, dest, hinttexts[static_cast<size_t>(h.kind)], pieces);
+    puthinttext(out, dest, h);
+    textput(out, "\n", 1);
 }

@@ -62,7 +62,9 @@ struct hint {
 hint findhint(const diagnostic &d, outlet dest);
 
 // Puts the hint line of h on out, as dest shows it, when there is one: the
-// gutter's blanks, " = ", "hint: " in dest's language, and the hint.
+// gutter's blanks, " = ", "hint: " in dest's language, and the hint; or
+// the hint's text alone (of a hint of a kind other than none).
 void puthint(textout *out, outlet dest, size_t gutter, const hint &h);
+void puthinttext(textout *out, outlet dest, const hint &h);
 
 #endif

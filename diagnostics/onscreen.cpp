@@ -96,9 +96,21 @@ static void putplace(textout *out, outlet dest, const diagnostic &d)
     textput(out, " ", 1);
 }
 
-void putonscreen(textout *out, outlet dest, const diagnostic &d)
+void putscreentext(textout *out, outlet dest, const diagnostic &d)
 {
     const diagtexts &t = texts[static_cast<int>(d.kind)];
+    piece pieces[2];
+    diagpieces(d, pieces);
+    // A screen gets the system's reason too, in its own language.
+    say(out, dest, t.onscreen != notext ? t.onscreen : t.first, pieces);
+    if (t.second != notext) {
+        textput(out, "\n", 1);
+        say(out, dest, t.second);
+    }
+}
+
+void putonscreen(textout *out, outlet dest, const diagnostic &d)
+{
     // A value's fault comes after an empty line; the place goes on the line
     // with the text.
     if (d.kind == diagkind::badvalue)
@@ -109,12 +121,8 @@ void putonscreen(textout *out, outlet dest, const diagnostic &d)
         putplace(out, dest, d);
     else
         textput(out, "qoblist: ", 9);
-    piece pieces[2];
-    diagpieces(d, pieces);
-    // A screen gets the system's reason too, in its own language.
-    sayline(out, dest, t.onscreen != notext ? t.onscreen : t.first, pieces);
-    if (t.second != notext)
-        sayline(out, dest, t.second);
+    putscreentext(out, dest, d);
+    textput(out, "\n", 1);
     if (!d.placed) {
         puthint(out, dest, excerptgutter(0), d.sure);
         return;

@@ -60,6 +60,33 @@ void dropvalue(const char *name)
     handon(d);
 }
 
+// What put writes, as a text stream in memory writes it, into out (room
+// bytes): each LF without the CR the stream puts before it.
+template <class writer> static size_t intomemory(char *out, size_t room, writer put)
+{
+    static char buf[textoutsize];
+    textout mem = {-1, 0, 0, buf};
+    put(&mem);
+    size_t n = 0;
+    for (size_t i = 0; i < mem.len && n < room; i++) {
+        if (!(buf[i] == '\r' && i + 1 < mem.len && buf[i + 1] == '\n'))
+            out[n++] = buf[i];
+    }
+    return n;
+}
+
+size_t saytext(const diagnostic &d, outlet dest, char *out, size_t room)
+{
+    return intomemory(out, room, [&](textout *mem) { putscreentext(mem, dest, d); });
+}
+
+size_t sayhint(const hint &h, outlet dest, char *out, size_t room)
+{
+    if (h.kind == hintkind::none)
+        return 0;
+    return intomemory(out, room, [&](textout *mem) { puthinttext(mem, dest, h); });
+}
+
 void reportsummary()
 {
     if (run.keep != nullptr)

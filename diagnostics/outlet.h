@@ -21,6 +21,13 @@ void outletstdout();
 using keepfunction = void (*)(const diagnostic &d, void *context);
 void outletlist(outlet dest, keepfunction keep, void *context);
 
+// What a screen that dest stands for shows of d, into out (room bytes,
+// cut there; the length is returned): its text, its lines joined by LF,
+// with no place, level, line or hint (saytext); and the text of a hint
+// (sayhint). For a caller that shows diagnostics its own way.
+size_t saytext(const diagnostic &d, outlet dest, char *out, size_t room);
+size_t sayhint(const hint &h, outlet dest, char *out, size_t room);
+
 // After a listing, on a screen: when the load reported undefined names,
 // one line that says how many values were dropped under which names, and
 // on which line the first was, since the listing may have pushed them out

@@ -11,8 +11,9 @@ void putfixed(textout *out, const diagnostic &d);
 
 // The place or the program's name, the level, the text in dest's set, the
 // line under it and the hint; an undefined name is counted for the
-// closing line.
+// closing line. Or the text alone, its lines joined by LF, no LF after.
 void putonscreen(textout *out, outlet dest, const diagnostic &d);
+void putscreentext(textout *out, outlet dest, const diagnostic &d);
 
 // Whether undefined names were counted since closingreset; the closing
 // line on out as dest shows it.

@@ -109,6 +109,14 @@ static struct {
 // The name the file goes by in diagnostics.
 static const char *loadname;
 
+// Where each event began.
+static eventplace begun[maxevents + 1];
+
+eventplace eventat(int32_t n)
+{
+    return begun[n];
+}
+
 static_assert(excerptneeds <= textextendmost, "a block can be made to hold a line's reach");
 
 // Hands on diagnostic d, of the line that began at offset linestart, the
@@ -255,6 +263,7 @@ static int load()
                 if (eventcount >= maxevents)
                     return failat(diagkind::toomanyevents, line, p);
                 eventcount++; // a new event begins
+                begun[eventcount] = {line, textoffset(&in, p)};
                 startname();
                 continue;
             }

@@ -15,7 +15,9 @@ textout textstderr = {rawstderr, 0, 0, stderrbuf};
 
 static void drain(textout *out)
 {
-    if (out->len > 0 && !out->failed && !rawwrite(out->fd, out->buf, out->len))
+    // A stream in memory (fd -1) is never written out: what does not fit
+    // is lost, and the stream has failed.
+    if (out->len > 0 && !out->failed && (out->fd < 0 || !rawwrite(out->fd, out->buf, out->len)))
         out->failed = 1;
     out->len = 0;
 }

@@ -12,7 +12,7 @@
 constexpr size_t textoutsize = 16 * 1024;
 
 struct textout {
-    int fd;
+    int fd; // -1: a stream in memory, buf alone, never written out
     int failed;
     size_t len;
     char *buf; // textoutsize bytes, handed to rawwrite (see rawio.h)

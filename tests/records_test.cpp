@@ -217,6 +217,38 @@ TEST(records, acrossablockedge)
     }
 }
 
+// A caller's own view of what the reader found: each diagnostic's text
+// and hint as a screen of a set shows them, and where each event began.
+TEST(records, textsandplaces)
+{
+    struct said {
+        std::string text, hint;
+    };
+    std::vector<said> list;
+    auto keeptext = [](const diagnostic &d, void *context) {
+        char text[1024], hint[1024];
+        size_t n = saytext(d, terminal(charset::ascii), text, sizeof text);
+        size_t m = sayhint(d.sure, terminal(charset::ascii), hint, sizeof hint);
+        static_cast<std::vector<said> *>(context)->push_back({{text, n}, {hint, m}});
+    };
+    outletlist(terminal(charset::ascii), keeptext, &list);
+    const std::string bytes = "\n^\x1b%1\n\n^I%1^K%2\n %3\n";
+    EXPECT_EQ(loadbytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), "m"),
+              0);
+    outletstdout();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].text, "unknown field name '\\x1b'; value ignored");
+    EXPECT_EQ(list[0].hint, "");
+    EXPECT_EQ(list[1].text,
+              "invalid QOB file format\neach line must begin with '^' and a field name");
+    EXPECT_EQ(list[1].hint, "delete the blanks before '^': a line begins with '^'");
+    ASSERT_EQ(eventcount, 2);
+    EXPECT_EQ(eventat(1).line, 2u);
+    EXPECT_EQ(eventat(1).offset, 1u);
+    EXPECT_EQ(eventat(2).line, 4u);
+    EXPECT_EQ(eventat(2).offset, 7u);
+}
+
 // The file-level diagnostics come through the same outlet.
 TEST(records, ofthefile)
 {
