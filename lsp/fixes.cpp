@@ -18,6 +18,7 @@ static bool namefix(hintkind h)
     case hintkind::around:
     case hintkind::wide:
     case hintkind::form:
+    case hintkind::looks:
         return true;
     default:
         return false;
@@ -45,7 +46,8 @@ static bool changefor(const std::string &line, const finding &f, change *c)
     if (f.kind == diagkind::undefinedfield && namefix(f.hk)) {
         // The name as it stands between its '^' and its '%', all on this line.
         size_t n = f.piece.size(), end = col + 1 + n;
-        char key = f.hk == hintkind::wide || f.hk == hintkind::form ? f.to : f.key;
+        bool to = f.hk == hintkind::wide || f.hk == hintkind::form || f.hk == hintkind::looks;
+        char key = to ? f.to : f.key;
         if (line[col] != '^' || end >= line.size() || line[end] != '%' || key == 0 ||
             line.compare(col + 1, n, f.piece) != 0)
             return false;
