@@ -317,7 +317,7 @@ json initializeresult(session *s, const json *params)
 }
 
 // The event whose '^' is on the line that holds t, or -1.
-long eventonline(document *d, size_t t)
+ptrdiff_t eventonline(document *d, size_t t)
 {
     size_t start = d->places.offset({d->places.at(t).line, 0});
     size_t end = d->places.lineend(start);
@@ -332,7 +332,7 @@ json hover(document *d, const json *params)
     position p;
     if (!d->v.accepted || !positionof(member(params, "position"), &p))
         return nullptr;
-    long e = eventonline(d, d->places.offset(p));
+    ptrdiff_t e = eventonline(d, d->places.offset(p));
     if (e < 0)
         return nullptr;
     size_t at = d->eventsat[static_cast<size_t>(e)];
