@@ -3,7 +3,10 @@
 #include <cstring>
 
 // Bytes asked for in one read.
-constexpr size_t readsize = 1024 * 1024;
+constexpr size_t readsize = 256 * 1024;
+
+// Bytes a long body grows by at a time.
+constexpr size_t bodystep = 16 * 1024 * 1024;
 
 bool framereader::fill()
 {
@@ -16,11 +19,12 @@ bool framereader::fill()
         buf.erase(0, at);
         at = 0;
     }
-    size_t had = buf.size();
-    buf.resize(had + readsize);
-    long got = source.read(source.context, &buf[had], readsize);
-    buf.resize(had + (got > 0 ? static_cast<size_t>(got) : 0));
-    if (got <= 0)
+    if (chunk.empty())
+        chunk.resize(readsize);
+    long got = source.read(source.context, chunk.data(), chunk.size());
+    if (got > 0)
+        buf.append(chunk.data(), static_cast<size_t>(got));
+    else
         ended = true;
     return got > 0;
 }
@@ -120,15 +124,18 @@ frame framereader::next(std::string *body, const char **why)
         *why = "a body too long";
         return skip(len) ? frame::broken : frame::end;
     }
+    // The body grows as its bytes come, so that a header that promises
+    // more than follows costs no more than what does.
     body->clear();
-    body->reserve(len);
     while (body->size() < len) {
         if (at == buf.size()) {
-            // A long body is read straight into its place.
-            if (len - body->size() >= readsize && !ended) {
+            // A long body is read straight into its place, a step at a time.
+            size_t want = len - body->size();
+            if (want >= readsize && !ended) {
                 size_t had = body->size();
-                body->resize(len);
-                long got = source.read(source.context, &(*body)[had], len - had);
+                size_t step = want < bodystep ? want : bodystep;
+                body->resize(had + step);
+                long got = source.read(source.context, &(*body)[had], step);
                 if (got <= 0) {
                     ended = true;
                     return frame::end;

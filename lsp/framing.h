@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Where bytes come from: read returns the count, 0 at the end, -1 on an
 // error (taken as the end).
@@ -43,7 +44,8 @@ class framereader
     bool skip(size_t n);
 
     bytesource source;
-    std::string buf;
+    std::string buf;         // read, from at on not yet taken
+    std::vector<char> chunk; // what one read fills
     size_t at = 0;
     bool ended = false;
 };
