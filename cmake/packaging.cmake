@@ -9,7 +9,7 @@ set(QOBLIST_MAINTAINER "qoblist developers <qoblist@invalid>"
 if(WIN32)
   # Windows has no man: the zip holds the program, the README and the
   # manual in both languages as plain text (UTF-8, CR LF), side by side.
-  install(TARGETS qoblist RUNTIME DESTINATION .)
+  install(TARGETS qoblist qob-lsp RUNTIME DESTINATION .)
   # README.txt with CR LF line ends, as Notepad users expect. (@ONLY: the
   # README holds no @NAME@ for configure_file to fill in; CI compares the
   # two.)
@@ -30,7 +30,7 @@ if(WIN32)
   endif()
 else()
   find_program(GZIP gzip REQUIRED)
-  install(TARGETS qoblist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS qoblist qob-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # Gzipped as Debian and the RPM distributions install them, -n leaving
   # the time out of the header; gzip compresses copies in a folder of their
   # own, in place. The Japanese page goes where man looks for it under a
@@ -52,6 +52,9 @@ else()
   # What Vim and Emacs know of QOB files, where Debian's and Fedora's look
   # (Vim's vimfiles, Emacs's site-lisp).
   install(DIRECTORY editors/vim/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles)
+  # Neovim looks in its own site folder, not in Vim's: the same files go
+  # there too, with the Lua file that starts qob-lsp.
+  install(DIRECTORY editors/vim/ editors/nvim/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/nvim/site)
   install(FILES editors/emacs/qob-mode.el DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/emacs/site-lisp)
 
   # The changelog, where Debian's tools look for that of a package whose
@@ -69,7 +72,7 @@ else()
   add_custom_target(debianchangelog ALL DEPENDS ${gzipped}/changelog.gz)
   # An install after building the program alone (the README's run
   # command) finds every file it installs.
-  add_dependencies(qoblist manpage debianchangelog)
+  add_dependencies(qoblist manpage debianchangelog qob-lsp)
   install(FILES ${gzipped}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT changelog)
   # Debian's checks read this in the package; an install to a prefix
   # leaves it out.

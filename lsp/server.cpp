@@ -296,10 +296,16 @@ json initializeresult(session *s, const json *params)
 {
     const std::string *locale = stringat(params, "locale");
     s->lang = locale == nullptr || japanese(*locale) ? language::japanese : language::english;
-    const json *encodings =
-        member(member(member(params, "capabilities"), "general"), "positionEncodings");
+    // Offered as the protocol has it, or, by a client that cannot say so
+    // (ALE counts bytes, as Vim does, and offers nothing), in the
+    // initialization options.
+    const json *offers[] = {
+        member(member(member(params, "capabilities"), "general"), "positionEncodings"),
+        member(member(params, "initializationOptions"), "positionEncodings")};
     s->unit = units::utf16;
-    if (encodings != nullptr && encodings->is_array()) {
+    for (const json *encodings : offers) {
+        if (encodings == nullptr || !encodings->is_array())
+            continue;
         for (const json &e : *encodings) {
             if (e.is_string() && e.get_ref<const std::string &>() == "utf-8")
                 s->unit = units::utf8;
