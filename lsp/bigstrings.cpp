@@ -35,17 +35,30 @@ static bool hex4(const char *s, const char *end, uint32_t *v)
     return true;
 }
 
+// The index of the first byte in memory whose flag (its high bit) is set
+// in a word of flags. A flag may be set wrongly after a true one, by a
+// borrow; on a big-endian machine that can come first, and the byte is
+// then only looked at again.
+static size_t firstflagged(uint64_t flags)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return static_cast<size_t>(__builtin_ctzll(flags)) / 8;
+#else
+    return static_cast<size_t>(__builtin_clzll(flags)) / 8;
+#endif
+}
+
 // Decodes the literal's inside [s, end) into out as a JSON parser would:
 // false for a control character, a bad escape, a lone surrogate or bytes
-// that are not UTF-8.
+// that are not UTF-8. Written through a pointer into room made first (the
+// text is never longer than the literal, so eight bytes written where
+// eight are read stay inside it), eight bytes at a time up to the first
+// that is a backslash, a control character or above 0x7F.
 static bool decode(const char *s, const char *end, std::string *out)
 {
-    out->clear();
-    out->reserve(static_cast<size_t>(end - s));
-    const char *run = s;
+    out->resize(static_cast<size_t>(end - s));
+    char *o = out->data();
     while (s < end) {
-        // Eight bytes at a time while none is a backslash, a control
-        // character or above 0x7F.
         if (end - s >= 8) {
             uint64_t w;
             memcpy(&w, s, 8);
@@ -53,32 +66,36 @@ static bool decode(const char *s, const char *end, std::string *out)
             uint64_t low = (w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull;
             uint64_t x = w ^ 0x5c5c5c5c5c5c5c5cull;
             uint64_t slash = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-            if ((high | low | slash) == 0) {
+            uint64_t special = high | low | slash;
+            // The eight bytes go out whole; those from the first special
+            // one on are written again as they are read.
+            memcpy(o, s, 8);
+            if (special == 0) {
+                o += 8;
                 s += 8;
                 continue;
             }
+            size_t k = firstflagged(special);
+            o += k;
+            s += k;
         }
         unsigned char c = static_cast<unsigned char>(*s);
-        if (c >= 0x80) {
-            uint32_t cp;
-            const char *from = s;
-            size_t len = utf8len(c);
-            if (static_cast<size_t>(end - s) < len || len == 1)
-                return false;
-            if (!utf8valid(reinterpret_cast<const unsigned char *>(from), len))
-                return false;
-            (void)cp;
-            s += len;
-            continue;
-        }
-        if (c < 0x20)
-            return false;
-        if (c != '\\') {
+        if (c >= 0x20 && c < 0x80 && c != '\\') {
+            *o++ = static_cast<char>(c);
             s++;
             continue;
         }
-        out->append(run, static_cast<size_t>(s - run));
-        if (end - s < 2)
+        if (c >= 0x80) {
+            size_t len = utf8len(c);
+            if (static_cast<size_t>(end - s) < len || len == 1 ||
+                !utf8valid(reinterpret_cast<const unsigned char *>(s), len))
+                return false;
+            memcpy(o, s, len);
+            o += len;
+            s += len;
+            continue;
+        }
+        if (c < 0x20 || end - s < 2)
             return false;
         char e = s[1];
         s += 2;
@@ -86,22 +103,22 @@ static bool decode(const char *s, const char *end, std::string *out)
         case '"':
         case '\\':
         case '/':
-            out->push_back(e);
+            *o++ = e;
             break;
         case 'b':
-            out->push_back('\b');
+            *o++ = '\b';
             break;
         case 'f':
-            out->push_back('\f');
+            *o++ = '\f';
             break;
         case 'n':
-            out->push_back('\n');
+            *o++ = '\n';
             break;
         case 'r':
-            out->push_back('\r');
+            *o++ = '\r';
             break;
         case 't':
-            out->push_back('\t');
+            *o++ = '\t';
             break;
         case 'u': {
             uint32_t u;
@@ -118,19 +135,22 @@ static bool decode(const char *s, const char *end, std::string *out)
                 s += 6;
                 u = 0x10000 + ((u - 0xd800) << 10) + (lo - 0xdc00);
             }
-            utf8put(out, u);
+            // Six bytes of escape, or twelve, make at most four.
+            std::string one;
+            utf8put(&one, u);
+            memcpy(o, one.data(), one.size());
+            o += one.size();
             break;
         }
         default:
             return false;
         }
-        run = s;
     }
-    out->append(run, static_cast<size_t>(s - run));
+    out->resize(static_cast<size_t>(o - out->data()));
     return true;
 }
 
-void takebigstrings(std::string *body, std::vector<std::string> *taken)
+void takebigstrings(std::string *body, std::vector<std::string> *taken, std::string *spare)
 {
     taken->clear();
     if (body->size() <= bigstring)
@@ -138,7 +158,7 @@ void takebigstrings(std::string *body, std::vector<std::string> *taken)
     std::string out;
     const char *b = body->data(), *end = b + body->size();
     const char *copied = b, *p = b;
-    std::string decoded;
+    std::string decoded = std::move(*spare);
     while (p < end) {
         const char *open = static_cast<const char *>(memchr(p, '"', static_cast<size_t>(end - p)));
         if (open == nullptr)
@@ -171,22 +191,24 @@ void takebigstrings(std::string *body, std::vector<std::string> *taken)
         }
         p = close + 1;
     }
-    if (taken->empty())
+    if (taken->empty()) {
+        *spare = std::move(decoded);
         return;
+    }
     out.append(copied, static_cast<size_t>(end - copied));
     body->swap(out);
 }
 
-const std::string &bigstringof(const std::string &s, const std::vector<std::string> &taken)
+std::string *bigstringof(const std::string &s, std::vector<std::string> *taken)
 {
     size_t k = sizeof standinvalue - 1;
-    if (taken.empty() || s.size() <= k + 1 || s[0] != '\0' || s.compare(1, k, standinvalue) != 0)
-        return s;
+    if (taken->empty() || s.size() <= k + 1 || s[0] != '\0' || s.compare(1, k, standinvalue) != 0)
+        return nullptr;
     size_t index = 0;
     for (size_t i = k + 1; i < s.size(); i++) {
-        if (s[i] < '0' || s[i] > '9' || index > taken.size())
-            return s;
+        if (s[i] < '0' || s[i] > '9' || index > taken->size())
+            return nullptr;
         index = index * 10 + static_cast<size_t>(s[i] - '0');
     }
-    return index < taken.size() ? taken[index] : s;
+    return index < taken->size() ? &(*taken)[index] : nullptr;
 }

@@ -14,10 +14,13 @@
 
 constexpr size_t bigstring = 64 * 1024;
 
-// Takes the long strings out of body into *taken, in place.
-void takebigstrings(std::string *body, std::vector<std::string> *taken);
+// Takes the long strings out of body into *taken, in place; the first is
+// decoded into spare's room (a buffer the caller keeps from a text it no
+// longer needs, so that a long text is not laid out in fresh pages each
+// time).
+void takebigstrings(std::string *body, std::vector<std::string> *taken, std::string *spare);
 
-// The string s stands for: the taken one it names, or s itself.
-const std::string &bigstringof(const std::string &s, const std::vector<std::string> &taken);
+// The taken string s stands for, or nullptr where s is none.
+std::string *bigstringof(const std::string &s, std::vector<std::string> *taken);
 
 #endif

@@ -124,34 +124,42 @@ frame framereader::next(std::string *body, const char **why)
         *why = "a body too long";
         return skip(len) ? frame::broken : frame::end;
     }
-    // The body grows as its bytes come, so that a header that promises
-    // more than follows costs no more than what does.
+    // The body grows as its bytes come, a step at a time, so that a header
+    // that promises more than follows costs no more than what does; a
+    // long body is read straight into its place.
     body->clear();
-    while (body->size() < len) {
-        if (at == buf.size()) {
-            // A long body is read straight into its place, a step at a time.
-            size_t want = len - body->size();
-            if (want >= readsize && !ended) {
-                size_t had = body->size();
-                size_t step = want < bodystep ? want : bodystep;
-                body->resize(had + step);
-                long got = source.read(source.context, &(*body)[had], step);
-                if (got <= 0) {
-                    ended = true;
-                    return frame::end;
-                }
-                body->resize(had + static_cast<size_t>(got));
-                continue;
-            }
-            if (!fill())
-                return frame::end;
+    size_t filled = 0;
+    auto room = [&](size_t need) {
+        if (body->size() < need) {
+            size_t grown = filled + bodystep > need ? filled + bodystep : need;
+            body->resize(grown < len ? grown : len);
         }
-        size_t take = buf.size() - at;
-        if (take > len - body->size())
-            take = len - body->size();
-        body->append(buf, at, take);
-        at += take;
+    };
+    while (filled < len) {
+        if (at < buf.size()) {
+            size_t take = buf.size() - at;
+            if (take > len - filled)
+                take = len - filled;
+            room(filled + take);
+            memcpy(&(*body)[filled], buf.data() + at, take);
+            filled += take;
+            at += take;
+            continue;
+        }
+        if (len - filled >= readsize && !ended) {
+            room(filled + readsize);
+            long got = source.read(source.context, &(*body)[filled], body->size() - filled);
+            if (got <= 0) {
+                ended = true;
+                return frame::end;
+            }
+            filled += static_cast<size_t>(got);
+            continue;
+        }
+        if (!fill())
+            return frame::end;
     }
+    body->resize(filled);
     return frame::message;
 }
 

@@ -3,6 +3,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <cstring>
 
 // Lines between two marks: a look-up behind the cursor walks at most these.
 constexpr uint64_t markedlines = 4096;
@@ -13,6 +14,32 @@ void textplaces::reset(const std::string *t, units u)
     unit = u;
     cursor = {0, 0, 0, 0};
     marks.assign(1, cursor);
+    crfrom = 0;
+    cr = std::string::npos;
+}
+
+void textplaces::edited(size_t from)
+{
+    while (marks.size() > 1 && marks.back().start >= from)
+        marks.pop_back();
+    cursor = marks.back();
+    crfrom = 0;
+    cr = std::string::npos;
+}
+
+size_t textplaces::nextbreak(size_t i, size_t limit)
+{
+    const char *s = text->data();
+    size_t n = text->size();
+    // The next CR is looked for once until the walk passes it.
+    if (cr == std::string::npos || i < crfrom || i > cr) {
+        const void *at = memchr(s + i, '\r', n - i);
+        cr = at != nullptr ? static_cast<size_t>(static_cast<const char *>(at) - s) : n;
+        crfrom = i;
+    }
+    size_t end = cr < limit ? cr : limit;
+    const void *lf = memchr(s + i, '\n', end - i);
+    return lf != nullptr ? static_cast<size_t>(static_cast<const char *>(lf) - s) : end;
 }
 
 size_t textplaces::breakat(size_t t) const
@@ -47,9 +74,7 @@ void textplaces::moveto(size_t t)
         backto(*(after - 1));
     }
     while (cursor.t < t) {
-        size_t i = cursor.t;
-        while (i < t && !isbreak(s[i]))
-            i++;
+        size_t i = nextbreak(cursor.t, t);
         // The characters up to i count on this line.
         for (size_t k = cursor.t; k < i;) {
             size_t len = utf8len(static_cast<unsigned char>(s[k]));
@@ -90,9 +115,7 @@ void textplaces::golines(uint64_t line)
     cursor.t = cursor.start;
     cursor.character = 0;
     while (cursor.line < line) {
-        size_t i = cursor.t;
-        while (i < s.size() && !isbreak(s[i]))
-            i++;
+        size_t i = nextbreak(cursor.t, s.size());
         if (i == s.size()) {
             moveto(s.size());
             return;

@@ -22,6 +22,9 @@ class textplaces
   public:
     void reset(const std::string *text, units u);
 
+    // The text changed from offset from on: what was learnt before it holds.
+    void edited(size_t from);
+
     // The position of the text offset t (at a character's start).
     position at(size_t t);
 
@@ -43,12 +46,14 @@ class textplaces
     void moveto(size_t t);
     void golines(uint64_t line);
     void backto(const place &p);
-    size_t breakat(size_t t) const; // the length of a line end at t, or 0
+    size_t breakat(size_t t) const;           // the length of a line end at t, or 0
+    size_t nextbreak(size_t i, size_t limit); // the first LF or CR from i, or limit
 
     const std::string *text = nullptr;
     units unit = units::utf16;
     place cursor = {0, 0, 0, 0};
-    std::vector<place> marks; // a line start every markedlines lines
+    std::vector<place> marks;  // a line start every markedlines lines
+    size_t crfrom = 0, cr = 0; // the first CR at or after crfrom
 };
 
 #endif

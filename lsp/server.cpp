@@ -21,7 +21,7 @@ constexpr int notinitialized = -32002;
 
 // The protocol's numbers for what the server sends.
 constexpr int severityerror = 1, severitywarning = 2;
-constexpr int syncfull = 1;
+constexpr int syncincremental = 2;
 constexpr int symbolevent = 24;
 
 namespace
@@ -51,6 +51,7 @@ struct session {
     units unit = units::utf16;
     std::map<std::string, document> documents;
     std::vector<std::string> taken; // the long strings of the message at hand
+    std::string spare;              // room for the next long string
 };
 
 bool send(session *s, const json &message)
@@ -162,7 +163,6 @@ void judgedocument(session *s, document *d)
         d->eventsat.push_back(textofbyte(d->text, d->encoding, enc, e.offset).at);
     d->unheld = std::move(enc.unheld);
     d->unheldcount = enc.unheldcount;
-    d->places.reset(&d->text, s->unit);
 }
 
 json diagnosticjson(session *s, document *d, size_t i)
@@ -220,25 +220,44 @@ void readencoding(session *s, document *d)
         detectencoding(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
 }
 
+// The text member key of v put into *into: a long one moved from where it
+// was taken (what *into held goes there, to be room for the next); false
+// where there is none.
+bool taketext(session *s, const json *v, const char *key, std::string *into)
+{
+    const std::string *t = stringat(v, key);
+    if (t == nullptr)
+        return false;
+    if (std::string *big = bigstringof(*t, &s->taken))
+        into->swap(*big);
+    else
+        *into = *t;
+    return true;
+}
+
+// The text member key of v, as it came.
 const std::string *textof(session *s, const json *v, const char *key)
 {
     const std::string *t = stringat(v, key);
-    return t != nullptr ? &bigstringof(*t, s->taken) : nullptr;
+    if (t == nullptr)
+        return nullptr;
+    const std::string *big = bigstringof(*t, &s->taken);
+    return big != nullptr ? big : t;
 }
 
 void didopen(session *s, const json *params)
 {
     const json *item = member(params, "textDocument");
     const std::string *uri = stringat(item, "uri");
-    const std::string *text = textof(s, item, "text");
-    if (uri == nullptr || text == nullptr)
+    if (uri == nullptr || stringat(item, "text") == nullptr)
         return;
     document &d = s->documents[*uri];
     d = document();
     d.uri = *uri;
     d.path = filepath(s, *uri);
-    d.text = *text;
+    taketext(s, item, "text", &d.text);
     d.version = integerat(item, "version", 0);
+    d.places.reset(&d.text, s->unit);
     readencoding(s, &d);
     judgedocument(s, &d);
     publish(s, &d);
@@ -251,18 +270,19 @@ void didchange(session *s, const json *params)
     if (d == nullptr || changes == nullptr || !changes->is_array())
         return;
     for (const json &c : *changes) {
-        const std::string *text = textof(s, &c, "text");
-        if (text == nullptr)
-            continue;
         position a, b;
         if (rangeof(member(&c, "range"), &a, &b)) {
-            d->places.reset(&d->text, s->unit);
+            const std::string *text = textof(s, &c, "text");
+            if (text == nullptr)
+                continue;
             size_t from = d->places.offset(a), to = d->places.offset(b);
             if (to < from)
                 std::swap(from, to);
             d->text.replace(from, to - from, *text);
+            d->places.edited(from);
         } else {
-            d->text = *text;
+            taketext(s, &c, "text", &d->text);
+            d->places.reset(&d->text, s->unit);
         }
     }
     d->version = integerat(member(params, "textDocument"), "version", d->version);
@@ -275,8 +295,8 @@ void didsave(session *s, const json *params)
     document *d = documentof(s, params);
     if (d == nullptr)
         return;
-    if (const std::string *text = textof(s, params, "text"))
-        d->text = *text;
+    if (taketext(s, params, "text", &d->text))
+        d->places.reset(&d->text, s->unit);
     readencoding(s, d);
     judgedocument(s, d);
     publish(s, d);
@@ -311,15 +331,16 @@ json initializeresult(session *s, const json *params)
                 s->unit = units::utf8;
         }
     }
-    return {{"capabilities",
-             {{"positionEncoding", s->unit == units::utf8 ? "utf-8" : "utf-16"},
-              {"textDocumentSync",
-               {{"openClose", true}, {"change", syncfull}, {"save", {{"includeText", false}}}}},
-              {"hoverProvider", true},
-              {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}},
-              {"inlayHintProvider", true},
-              {"documentSymbolProvider", true}}},
-            {"serverInfo", {{"name", "qob-lsp"}, {"version", QOBLSP_VERSION}}}};
+    return {
+        {"capabilities",
+         {{"positionEncoding", s->unit == units::utf8 ? "utf-8" : "utf-16"},
+          {"textDocumentSync",
+           {{"openClose", true}, {"change", syncincremental}, {"save", {{"includeText", false}}}}},
+          {"hoverProvider", true},
+          {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}},
+          {"inlayHintProvider", true},
+          {"documentSymbolProvider", true}}},
+        {"serverInfo", {{"name", "qob-lsp"}, {"version", QOBLSP_VERSION}}}};
 }
 
 // The event whose '^' is on the line that holds t, or -1.
@@ -539,6 +560,27 @@ bool handle(session *s, const json &message)
     return false;
 }
 
+// Keeps, of the room the message at hand took, what the next long text
+// can use, as long as it is no larger than the open documents: the
+// memory held is theirs and a constant.
+void keeproom(session *s, std::string *body)
+{
+    for (std::string &t : s->taken) {
+        if (t.capacity() > s->spare.capacity())
+            s->spare.swap(t);
+    }
+    s->taken.clear();
+    size_t open = 0;
+    for (const auto &d : s->documents)
+        open += d.second.text.size();
+    if (s->spare.capacity() > open)
+        s->spare = std::string();
+    // (A text's JSON may be twice its length: LF is "\n".)
+    body->clear();
+    if (body->capacity() > 2 * open + bigstring)
+        *body = std::string();
+}
+
 } // namespace
 
 int serve(bytesource in, bytesink out, serversystem system)
@@ -556,14 +598,13 @@ int serve(bytesource in, bytesink out, serversystem system)
         if (f == frame::broken) {
             replyerror(&s, nullptr, parseerror, std::string("unreadable message: ") + why);
         } else {
-            takebigstrings(&body, &s.taken);
+            takebigstrings(&body, &s.taken, &s.spare);
             json message = json::parse(body, nullptr, false);
-            body = std::string();
             if (message.is_discarded())
                 replyerror(&s, nullptr, parseerror, "a message that is not JSON");
             else if (handle(&s, message))
                 return s.shutdown ? 0 : 1;
-            s.taken.clear();
+            keeproom(&s, &body);
         }
         if (s.failed)
             return 1;

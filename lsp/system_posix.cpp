@@ -6,9 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Bytes a pipe to standard input holds, where the system lets it be set:
+// a buffer of 50 MB comes through a pipe of 64 KiB in a thousand wake-ups.
+constexpr int pipebytes = 1024 * 1024;
+
 void systemstart()
 {
     signal(SIGPIPE, SIG_IGN);
+#ifdef F_SETPIPE_SZ
+    // Not a pipe, or a size the system refuses: the size stays.
+    (void)fcntl(0, F_SETPIPE_SZ, pipebytes);
+#endif
 }
 
 long stdinread(void *, char *buf, size_t n)

@@ -444,6 +444,47 @@ def changesession(workdir):
         check(c.close() == 0, "change session: status not 0")
 
 
+def incrementalsession(workdir):
+    """Changes by range, as editors send them once the server offers it:
+    the text they make, judged as qoblist judges it saved. Ranges count
+    UTF-16 units (𝟏 is two) or UTF-8 bytes; two changes in one message
+    apply in turn."""
+    data = "^I%1\n^\U0001d7cf%1^K%2\n^V%3\n".encode()
+    for units in ("utf-16", "utf-8"):
+        c = Client(locale="en", encodings=["utf-8"] if units == "utf-8" else None)
+        check(c.result["capabilities"]["textDocumentSync"]["change"] == 2,
+              "incremental sync is not offered: %r" % c.result)
+        path = os.path.join(workdir, "incremental-%s.qob" % units)
+        with open(path, "wb") as f:
+            f.write(data)
+        uri = uriof(path)
+        c.notify("textDocument/didOpen", {"textDocument": {
+            "uri": uri, "languageId": "qob", "version": 1, "text": data.decode()}})
+        c.diagnostics(uri)
+        k = 6 if units == "utf-16" else 8  # where K stands on line 1
+        c.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 2},
+                                            "contentChanges": [
+            {"range": {"start": {"line": 1, "character": k},
+                       "end": {"line": 1, "character": k + 1}}, "text": "k"},
+            {"range": {"start": {"line": 2, "character": 3},
+                       "end": {"line": 2, "character": 3}}, "text": "4 \n^I%"}]})
+        got = c.diagnostics(uri)
+        edited = "^I%1\n^\U0001d7cf%1^k%2\n^V%4 \n^I%3\n"
+        other = os.path.join(workdir, "saved", "incremental-%s.qob" % units)
+        os.makedirs(os.path.dirname(other), exist_ok=True)
+        with open(other, "wb") as f:
+            f.write(edited.encode())
+        want = shown(other, edited.encode(), "en")
+        what = "incremental (%s)" % units
+        check([g["message"] for g in got] == [w[3] for w in want],
+              "%s: %r where qoblist shows %r" % (what, got, want))
+        for g, w in zip(got, want):
+            at = expected(edited.encode(), edited, w[0], w[1], units)
+            check((g["range"]["start"]["line"], g["range"]["start"]["character"]) == at,
+                  "%s: %r at %r" % (what, g, at))
+        check(c.close() == 0, "incremental session: status not 0")
+
+
 def fixsession(workdir):
     """Each quick fix applied: qoblist accepts the line."""
     cases = [("keycase", b"^i%10\n"), ("wide-key", "^Ｉ%10\n".encode()),
@@ -643,6 +684,7 @@ def main():
                 ("diagnostics en utf-8 CR kept",
                  lambda: diagnosticsession(workdir, files, "en", "utf-8", True)),
                 ("unsaved changes", lambda: changesession(workdir)),
+                ("incremental changes", lambda: incrementalsession(workdir)),
                 ("quick fixes", lambda: fixsession(workdir)),
                 ("hostile input", lambda: hostilesession(workdir))]
     for name, run in sessions:
