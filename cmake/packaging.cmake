@@ -16,7 +16,7 @@ if(WIN32)
   configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
   if(GROFF)
-    foreach(page qoblist qoblist.ja)
+    foreach(page qoblist qoblist.ja qob-lsp qob-lsp.ja)
       add_custom_command(OUTPUT ${page}.txt
         COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DIN=${CMAKE_CURRENT_BINARY_DIR}/${page}.1
                 -DOUT=${page}.txt -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manual-text.cmake
@@ -24,7 +24,7 @@ if(WIN32)
         COMMENT "Rendering the manual page ${page}.1 as text")
       install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${page}.txt DESTINATION .)
     endforeach()
-    add_custom_target(manual ALL DEPENDS qoblist.txt qoblist.ja.txt)
+    add_custom_target(manual ALL DEPENDS qoblist.txt qoblist.ja.txt qob-lsp.txt qob-lsp.ja.txt)
   else()
     message(WARNING "groff not found: the manual is left out of the Windows files")
   endif()
@@ -37,15 +37,22 @@ else()
   # Japanese locale.
   set(gzipped ${CMAKE_CURRENT_BINARY_DIR}/gzipped)
   add_custom_command(OUTPUT ${gzipped}/qoblist.1.gz ${gzipped}/qoblist.ja.1.gz
+                            ${gzipped}/qob-lsp.1.gz ${gzipped}/qob-lsp.ja.1.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${gzipped}
-    COMMAND ${CMAKE_COMMAND} -E copy ${QOBLIST_MAN} ${QOBLIST_MAN_JA} ${gzipped}
-    COMMAND ${GZIP} -9nf ${gzipped}/qoblist.1 ${gzipped}/qoblist.ja.1
-    DEPENDS ${QOBLIST_MAN} ${QOBLIST_MAN_JA}
+    COMMAND ${CMAKE_COMMAND} -E copy ${QOBLIST_MAN} ${QOBLIST_MAN_JA} ${QOBLSP_MAN} ${QOBLSP_MAN_JA}
+            ${gzipped}
+    COMMAND ${GZIP} -9nf ${gzipped}/qoblist.1 ${gzipped}/qoblist.ja.1 ${gzipped}/qob-lsp.1
+            ${gzipped}/qob-lsp.ja.1
+    DEPENDS ${QOBLIST_MAN} ${QOBLIST_MAN_JA} ${QOBLSP_MAN} ${QOBLSP_MAN_JA}
     COMMENT "Compressing the manual pages")
-  add_custom_target(manpage ALL DEPENDS ${gzipped}/qoblist.1.gz ${gzipped}/qoblist.ja.1.gz)
-  install(FILES ${gzipped}/qoblist.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  add_custom_target(manpage ALL DEPENDS ${gzipped}/qoblist.1.gz ${gzipped}/qoblist.ja.1.gz
+                                        ${gzipped}/qob-lsp.1.gz ${gzipped}/qob-lsp.ja.1.gz)
+  install(FILES ${gzipped}/qoblist.1.gz ${gzipped}/qob-lsp.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${gzipped}/qoblist.ja.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 RENAME qoblist.1.gz)
+  install(FILES ${gzipped}/qob-lsp.ja.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 RENAME qob-lsp.1.gz)
   # Completion of the file name at the shell.
   install(FILES packaging/qoblist.bash-completion
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME qoblist)
@@ -145,7 +152,10 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/bash-completion /usr/share/bash-completion/completions
     /usr/share/vim /usr/share/vim/vimfiles /usr/share/vim/vimfiles/compiler
     /usr/share/vim/vimfiles/ftdetect /usr/share/vim/vimfiles/ftplugin
-    /usr/share/vim/vimfiles/syntax /usr/share/emacs /usr/share/emacs/site-lisp)
+    /usr/share/vim/vimfiles/syntax /usr/share/emacs /usr/share/emacs/site-lisp
+    /usr/share/vim/vimfiles/ale_linters /usr/share/nvim /usr/share/nvim/site
+    /usr/share/nvim/site/compiler /usr/share/nvim/site/ftdetect /usr/share/nvim/site/ftplugin
+    /usr/share/nvim/site/syntax /usr/share/nvim/site/plugin /usr/share/nvim/site/ale_linters)
 # Installed where the distribution puts programs, not relocatable.
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 string(REGEX REPLACE " *<.*$" "" CPACK_RPM_PACKAGE_VENDOR "${QOBLIST_MAINTAINER}")
