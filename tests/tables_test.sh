@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Each generated table in the tree is what its script makes of its data
 # now: the JIS tables, the Japanese texts and the language server's code
-# page 932 from Python's codecs, the
-# Unicode ones from the Unicode Character Database, the hints' from it and
-# ICU's confusable skeletons. Ends with status 77 (ctest: skipped) when
+# page 932 from Python's codecs, the Unicode ones from the Unicode
+# Character Database, the hints' from it and ICU's confusable skeletons. Ends with status 77 (ctest: skipped) when
 # python3 or the data is missing.
 #
 # Usage: tables_test.sh SOURCEDIR UCDFOLDER
