@@ -6,6 +6,7 @@
 // that mutations reach the server's JSON handling without breaking the
 // framing; any other input is the raw stream. Without exceptions, a path
 // that would throw in nlohmann-json ends the run: the fuzzer sees it.
+#include "../lsp/bigstrings.h"
 #include "../lsp/json.h"
 #include "../lsp/server.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 static void check(bool ok, const char *what)
 {
@@ -82,7 +84,7 @@ static void checkoutput(const std::string &out)
         check(out.compare(at, sizeof head - 1, head) == 0, "each message begins with its length");
         size_t end = out.find("\r\n\r\n", at);
         check(end != std::string::npos, "a header ends in an empty line");
-        size_t len = strtoull(out.c_str() + at + sizeof head - 1, nullptr, 10);
+        size_t len = static_cast<size_t>(strtoul(out.c_str() + at + sizeof head - 1, nullptr, 10));
         check(end + 4 + len <= out.size(), "a body as long as its header says");
         json m = json::parse(out.begin() + static_cast<ptrdiff_t>(end + 4),
                              out.begin() + static_cast<ptrdiff_t>(end + 4 + len), nullptr, false);
@@ -97,6 +99,37 @@ static void checkoutput(const std::string &out)
     }
 }
 
+// Each taken string put back where its stand-in is.
+static void putback(json *v, std::vector<std::string> *taken)
+{
+    if (v->is_string()) {
+        if (std::string *big = bigstringof(v->get_ref<const std::string &>(), taken))
+            *v = *big;
+    } else if (v->is_structured()) {
+        for (auto &item : *v)
+            putback(&item, taken);
+    }
+}
+
+// A body read with its long strings taken out first means what it means
+// read whole, and is refused where that is.
+static void checkbigstrings(const std::string &body)
+{
+    if (body.size() <= bigstring)
+        return;
+    json whole = json::parse(body, nullptr, false);
+    std::string taken = body, spare;
+    std::vector<std::string> strings;
+    takebigstrings(&taken, &strings, &spare);
+    json parts = json::parse(taken, nullptr, false);
+    check(whole.is_discarded() == parts.is_discarded(),
+          "long strings are refused as a parser refuses them");
+    if (whole.is_discarded())
+        return;
+    putback(&parts, &strings);
+    check(parts == whole, "long strings taken out mean what they meant");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     input in = {std::string(), 0, 1 + size % 61};
@@ -108,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             size_t n = static_cast<size_t>((nul != nullptr ? nul : end) - p);
             in.bytes += "Content-Length: " + std::to_string(n) + "\r\n\r\n";
             in.bytes.append(p, n);
+            checkbigstrings(std::string(p, n));
             p += n + 1;
         }
     } else {

@@ -61,7 +61,8 @@ static void keep(const diagnostic &d, void *context)
     f.severity = levelof(d.kind);
     f.line = d.line;
     f.column = d.column;
-    f.spot = d.spot;
+    // A spot lies in the bytes in memory, so within size_t.
+    f.spot = static_cast<size_t>(d.spot);
     f.message = screentext(buf, saytext(d, k->dest, buf, sizeof buf), k->dest);
     f.hk = d.sure.kind;
     f.key = d.sure.key;
@@ -91,7 +92,7 @@ void judge(const unsigned char *data, size_t n, fileform form, language lang, ve
     for (int32_t e = 1; e <= eventcount; e++) {
         char line[listingroom];
         char *end = listingline(line, e);
-        out->events.push_back(
-            {std::string(line, static_cast<size_t>(end - line - 1)), eventat(e).offset});
+        out->events.push_back({std::string(line, static_cast<size_t>(end - line - 1)),
+                               static_cast<size_t>(eventat(e).offset)});
     }
 }

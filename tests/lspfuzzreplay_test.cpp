@@ -148,5 +148,27 @@ int main(int argc, char **argv)
     for (int i = 0; i < inputs; i++)
         check(mutated(seeds));
     printf("lspfuzzreplay: %d generated inputs passed\n", inputs);
+    // Documents longer than the server reads by a loop of its own, on
+    // every machine (the loop reads eight bytes as a word): escapes,
+    // characters of every length, and now and then what a parser refuses.
+    constexpr int longinputs = 24;
+    const char *const pieces[] = {"^I%1",    "\\n",     "\\r\\n",         "\\t", "\\\"", "\\\\",
+                                  "\\/",     "\\u00e9", "\\ud835\\udfcf", "あ",  "é",    "𝟏",
+                                  "%123456", "x"};
+    const char *const faults[] = {"\x01", "\\ud800", "\xff", "\\q", "\\u12"};
+    for (int i = 0; i < longinputs; i++) {
+        std::string text;
+        while (text.size() < 70000 + nextrandom(20000))
+            text += pieces[nextrandom(sizeof pieces / sizeof pieces[0])];
+        if (i % 3 == 2)
+            text.insert(nextrandom(static_cast<uint32_t>(text.size())),
+                        faults[nextrandom(sizeof faults / sizeof faults[0])]);
+        check("F{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{}}" +
+              std::string(1, '\0') +
+              "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":{"
+              "\"textDocument\":{\"uri\":\"file:///sjis.qob\",\"version\":1,\"text\":\"" +
+              text + "\"}}}");
+    }
+    printf("lspfuzzreplay: %d long documents passed\n", longinputs);
     return 0;
 }
