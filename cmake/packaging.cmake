@@ -59,9 +59,22 @@ else()
   # What Vim and Emacs know of QOB files, where Debian's and Fedora's look
   # (Vim's vimfiles, Emacs's site-lisp).
   install(DIRECTORY editors/vim/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles)
-  # Neovim looks in its own site folder, not in Vim's: the same files go
-  # there too, with the Lua file that starts qob-lsp.
-  install(DIRECTORY editors/vim/ editors/nvim/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/nvim/site)
+  # Neovim looks in its own site folder, not in Vim's: each Vim file is
+  # there as a link to Vim's, beside the Lua file that starts qob-lsp.
+  set(nvimsite ${CMAKE_CURRENT_BINARY_DIR}/nvimsite)
+  file(REMOVE_RECURSE ${nvimsite})
+  file(GLOB_RECURSE vimfiles RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim
+       ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/*)
+  foreach(f IN LISTS vimfiles)
+    # As many ".." as the file is deep in site/, and one each for site,
+    # nvim: from there share/vim/vimfiles/.
+    string(REGEX REPLACE "[^/]+" ".." up "${f}")
+    string(REGEX REPLACE "/?\\.\\.$" "" up "${up}")
+    get_filename_component(folder ${nvimsite}/${f} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${up}/../../vim/vimfiles/${f} ${nvimsite}/${f} SYMBOLIC)
+  endforeach()
+  install(DIRECTORY ${nvimsite}/ editors/nvim/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/nvim/site)
   install(FILES editors/emacs/qob-mode.el DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/emacs/site-lisp)
 
   # The changelog, where Debian's tools look for that of a package whose
