@@ -59,6 +59,15 @@ inline bool uintegerat(const json *v, const char *key, uint64_t *out)
     return true;
 }
 
+// Arrays and objects nested this deep, at most: the protocol's messages
+// nest a few levels, and a value nested a hundred thousand deep would
+// take as many stack frames to copy or compare.
+constexpr size_t nestingmost = 256;
+
+// Whether no array or object in the JSON text s (read or not) nests
+// deeper than most; strings are passed over.
+bool shallow(const std::string &s, size_t most);
+
 inline std::string dumped(const json &v)
 {
     return v.dump(-1, ' ', false, json::error_handler_t::replace);

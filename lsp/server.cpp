@@ -599,9 +599,12 @@ int serve(bytesource in, bytesink out, serversystem system)
             replyerror(&s, nullptr, parseerror, std::string("unreadable message: ") + why);
         } else {
             takebigstrings(&body, &s.taken, &s.spare);
-            json message = json::parse(body, nullptr, false);
+            bool deep = !shallow(body, nestingmost);
+            json message =
+                deep ? json(json::value_t::discarded) : json::parse(body, nullptr, false);
             if (message.is_discarded())
-                replyerror(&s, nullptr, parseerror, "a message that is not JSON");
+                replyerror(&s, nullptr, parseerror,
+                           deep ? "a message nested too deep" : "a message that is not JSON");
             else if (handle(&s, message))
                 return s.shutdown ? 0 : 1;
             keeproom(&s, &body);

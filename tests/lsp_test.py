@@ -604,6 +604,13 @@ def hostilesession(workdir):
     m = c.receive()
     check(isinstance(m, dict) and m.get("error", {}).get("code") == -32700,
           "a Content-Length that is no number: %r" % m)
+    # Nested a hundred thousand deep: refused unread, and the server goes on.
+    deep = b"[" * 100000 + b"]" * 100000
+    for body in (deep, b'{"jsonrpc":"2.0","id":' + deep + b',"method":"x"}'):
+        c.raw(b"Content-Length: %d\r\n\r\n" % len(body) + body)
+        m = c.receive()
+        check(isinstance(m, dict) and m.get("error", {}).get("code") == -32700,
+              "JSON nested deep: %r" % m)
     r = c.request("qob/nothing", {})
     check(isinstance(r, dict) and r.get("code") == -32601, "an unknown method: %r" % r)
     c.send({"jsonrpc": "2.0", "method": "qob/nothing"})  # an unknown notification: nothing
