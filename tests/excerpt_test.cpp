@@ -136,6 +136,15 @@ TEST(excerpt, layout)
          "...\\xcc\\x81"
          "A%1x",
          14},
+        // A character of no column where the room cuts the line would
+        // draw on the "...": the cut falls before its base, or, where only
+        // the mark fits, it is escaped.
+        {"a combining mark where the room cuts the line", "^A" + repeat("e\xcc\x81", 80) + "%1x",
+         244, false, false, terminal(charset::utf8), 3, "..." + repeat("e\xcc\x81", 66) + "%1x",
+         71},
+        {"a combining mark escaped where the room cuts the line",
+         repeat(a, 20) + "\xf3\xa0\x81\x81\xcc\x81" + repeat(a, 54) + "%1x", 82, false, false,
+         terminal(charset::utf8), 3, "...\\xcc\\x81" + repeat(a, 54) + "%1x", 67},
         {"a combining mark after the spot", "^I%1x\xcc\x81", 4, false, false,
          terminal(charset::utf8), 3, "^I%1x\xcc\x81", 4},
         // Blanks that cannot be told from U+0020, in each set.
@@ -149,8 +158,12 @@ TEST(excerpt, layout)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.what);
         capture out(&textstdout, row.dest);
-        excerpt ex = {reinterpret_cast<const unsigned char *>(row.bytes.data()), row.bytes.size(),
-                      row.spot, row.cutbefore, row.cutafter};
+        excerpt ex = {reinterpret_cast<const unsigned char *>(row.bytes.data()),
+                      row.bytes.size(),
+                      row.spot,
+                      row.cutbefore,
+                      row.cutafter,
+                      false};
         putexcerpt(&textstdout, row.dest, row.line, ex);
         EXPECT_EQ(out.text(), lines(row.line, row.shown, row.caret));
         size_t gutter = std::to_string(row.line).size();

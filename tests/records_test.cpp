@@ -110,9 +110,13 @@ TEST(records, fromthereader)
          "^\xe2\x85\xa0%1\n",
          {{d::undefinedfield, 1, 1, "\xe2\x85\xa0", h::form, "^\xe2\x85\xa0%1"}},
          1},
-        {"a Cyrillic I",
+        {"a Cyrillic I, which looks like I and like l",
          "^\xd0\x86%1\n",
-         {{d::undefinedfield, 1, 1, "\xd0\x86", h::lookskey, "^\xd0\x86%1"}},
+         {{d::undefinedfield, 1, 1, "\xd0\x86", h::either, "^\xd0\x86%1"}},
+         1},
+        {"a Greek Kappa",
+         "^\xce\x9a%1\n",
+         {{d::undefinedfield, 1, 1, "\xce\x9a", h::lookskey, "^\xce\x9a%1"}},
          1},
         {"a look-alike of a digit",
          "^I%\xd0\x9e\n",
@@ -158,6 +162,33 @@ TEST(records, fromthereader)
          0},
         {"a sign", "^K%-1\n", {{d::badvalue, 1, 4, "-", h::sign, "^K%-1"}}, 0},
         {"CR alone", "^I%1\r^K%2\r", {{d::badvalue, 1, 5, "\r", h::cr, "^I%1\r^K%2\r"}}, 0},
+        {"a stray CR in a line that ends in CR LF",
+         "^I%1\r^K%2\r\n^V%3\r\n",
+         {{d::badvalue, 1, 5, "\r", h::straycr, "^I%1\r^K%2"}},
+         0},
+        {"a NUL that ends a name",
+         std::string("^\0I%1\n", 6),
+         {{d::undefinedfield, 1, 1, "", h::nul, std::string("^\0I%1", 5)}},
+         1},
+        {"UTF-32",
+         std::string("\xff\xfe\0\0^\0\0\0", 8),
+         {{d::badlinestart, 1, 1, "", h::utf32, std::string("\xff\xfe\0\0^\0\0\0", 8)}},
+         0},
+        {"a name cut at 255 bytes: no hint",
+         "^I" + std::string(254, ' ') + "X%1\n",
+         {{d::undefinedfield, 1, 1, "I" + std::string(254, ' '), h::none,
+           "^I" + std::string(254, ' ')}},
+         1},
+        // Values the format keeps in no event, of which a screen is told.
+        {"a name that runs to the end",
+         "^I%1\n^I\xef\xbc\x85\xef\xbc\x91",
+         {{d::novalue, 2, 1, "I\xef\xbc\x85\xef\xbc\x91", h::wide, "^I\xef\xbc\x85\xef\xbc\x91"}},
+         1},
+        {"a key's value before the first event",
+         "%5^I%3\n",
+         {{d::undefinedfield, 1, 1, "", h::nonameline, "%5^I%3"},
+          {d::beforeevent, 1, 3, "I", h::none, "%5^I%3"}},
+         1},
         // What the reader holds of a line: the 4,096 bytes before where it
         // stands, and the line's rest up to the reach, however far it lies.
         {"a name's '^' past the bytes held: no line",
@@ -201,7 +232,7 @@ TEST(records, acrossablockedge)
                 std::string shown = "^X%1^I%2\r^K%3";
                 std::vector<kept> want = {
                     {diagkind::undefinedfield, line, 1, "X", hintkind::none, shown},
-                    {diagkind::badvalue, line, 9, "\r", hintkind::cr, shown}};
+                    {diagkind::badvalue, line, 9, "\r", hintkind::straycr, shown}};
                 EXPECT_EQ(list, want);
                 EXPECT_EQ(result, 0);
             } else {
@@ -241,7 +272,7 @@ TEST(records, textsandplaces)
     EXPECT_EQ(list[0].hint, "");
     EXPECT_EQ(list[1].text,
               "invalid QOB file format\neach line must begin with '^' and a field name");
-    EXPECT_EQ(list[1].hint, "delete the blanks before '^': a line begins with '^'");
+    EXPECT_EQ(list[1].hint, "delete the blanks at the start of the line");
     ASSERT_EQ(eventcount, 2);
     EXPECT_EQ(eventat(1).line, 2u);
     EXPECT_EQ(eventat(1).offset, 1u);

@@ -182,11 +182,11 @@ TEST(report, everydiagnostic)
         {diagkind::toomanyevents, "", 0,
          "QOBファイルロード中に、QOBイベント数の上限を超えました。\n",
          "@エラー: QOBファイルロード中に、QOBイベント数の上限を超えました。\n"
-         "      = ヒント: イベントを始める行の行頭で区切って、イベント 1,024 "
-         "個以下のファイルに分けてください。\n",
+         "      = ヒント: イベントが 1,024 個以下になるように、イベントを始める行の前でファイルを"
+         "分割してください。\n",
          "@error: too many events: a QOB file can hold at most 1024\n"
-         "      = hint: split the file into files of at most 1024 events, each cut at the "
-         "start of a line that begins an event\n",
+         "      = hint: split the file so that each part holds at most 1024 events, each cut "
+         "before a line that begins an event\n",
          ""},
         {diagkind::badlinestart, "", 0,
          "QOBファイルのフォーマットが不正です。\n１行の始めは必ず ^フィールド名 にしてください。\n",
@@ -210,17 +210,18 @@ TEST(report, everydiagnostic)
          "field values may contain only the digits 0-9\n",
          "\\x20"},
         {diagkind::notopened, "d\\r/f.qob", ENOENT, "QOBファイル # を開けませんでした。\n",
-         "qoblist: QOBファイル # "
-         "を開けませんでした。そのようなファイルやディレクトリはありません。\n",
+         "qoblist: QOBファイル # を開けませんでした: "
+         "そのようなファイルやディレクトリはありません\n",
          "qoblist: cannot open '#': No such file or directory\n", "d\\x5cr/f.qob"},
         {diagkind::notread, "d\\r/f.qob", EISDIR, "QOBファイル # を読み込めませんでした。\n",
-         "qoblist: QOBファイル # を読み込めませんでした。ディレクトリです。\n",
+         "qoblist: QOBファイル # を読み込めませんでした: ディレクトリです\n",
          "qoblist: cannot read '#': Is a directory\n", "d\\x5cr/f.qob"},
         {diagkind::notread, "f", 12345, "QOBファイル # を読み込めませんでした。\n",
-         "qoblist: QOBファイル # を読み込めませんでした。システムエラー 12345 が発生しました。\n",
+         "qoblist: QOBファイル # を読み込めませんでした: システムエラー 12345\n",
          "qoblist: cannot read '#': system error 12345\n", "f"},
-        {diagkind::usage, "", 0, "使い方: qoblist FILE\n", "qoblist: 使い方: qoblist FILE\n",
-         "qoblist: usage: qoblist FILE\n", ""},
+        {diagkind::usage, "", 0, "使い方: qoblist FILE\n",
+         "qoblist: QOBファイルが指定されていません。使い方: qoblist FILE\n",
+         "qoblist: no QOB file named: usage: qoblist FILE\n", ""},
         {diagkind::stdoutfailed, "", 0, "標準出力に書き込めませんでした。\n",
          "qoblist: 標準出力に書き込めませんでした。\n",
          "qoblist: cannot write to standard output\n", ""},
