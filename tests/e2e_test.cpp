@@ -2180,14 +2180,14 @@ TEST(e2e, console)
         // names are blind to case: only a ".txt" ending makes one near).
         {"a near name in a folder",
          "",
-         openfailure("near\\song.qob", e, &notfound) + nearhint("near\\song.qob.txt"),
+         openfailure("sub\\song.qob", e, &notfound) + nearhint("sub\\song.qob.txt"),
          255,
-         {"near\\song.qob"}},
+         {"sub\\song.qob"}},
         {"a near name beyond ASCII",
          "",
-         openfailure("near\\曲.qob", e, &notfound) + nearhint("near\\曲.qob.txt"),
+         openfailure("sub\\曲.qob", e, &notfound) + nearhint("sub\\曲.qob.txt"),
          255,
-         {"near\\曲.qob"}},
+         {"sub\\曲.qob"}},
         {"a folder of a near name",
          "",
          openfailure("nearfolder\\tune.qob", e, &notfound),
@@ -2218,7 +2218,7 @@ TEST(e2e, console)
     // and runs for no other user in root's prefix.)
     using enum entrykind;
     const std::vector<std::pair<std::string, std::vector<entry>>> folders = {
-        {"near", {{"song.qob.txt", file}, {"曲.qob.txt", file}}},
+        {"sub", {{"song.qob.txt", file}, {"曲.qob.txt", file}}},
         {"nearfolder", {{"tune.qob.txt", folder}}},
         {"neardangling", {{"tune.qob.txt", dangling}}},
         {"nearfifo", {{"tune.qob.txt", fifo}}},
