@@ -6,6 +6,7 @@
 // Usage: e2e_test [gtest flags] COMMAND...  (the command that runs
 // qoblist, e.g. build/qoblist or wine build-win/qoblist.exe)
 #include "stream/textin.h"
+#include "tests/nearfolder.h"
 #include "tests/testtext.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +313,7 @@ struct setup {
     bool nullinput = false;           // standard input /dev/null
     std::vector<std::string> env;     // NAME=VALUE, added to the environment
     std::vector<std::string> wrapper; // a command that runs the program
+    bool asnobody = false;            // run as nobody when the tests run as root
 };
 
 // Seconds a run may take before it is ended and counted as a failure.
@@ -411,7 +413,7 @@ result runonce(const std::vector<std::string> &args, const setup &how)
     int terminal = -1;
     pid_t pid = how.screen ? forkpty(&terminal, nullptr, &raw, &size) : fork();
     if (pid == 0) {
-        if (chdir(workdir.c_str()) != 0)
+        if (chdir(workdir.c_str()) != 0 || (how.asnobody && !droproot()))
             _exit(126);
         if (how.screen) {
             for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"})
@@ -1759,6 +1761,158 @@ TEST(e2e, hints)
     }
 }
 
+// The hint for a file that is not there names a file in the same folder
+// that opens, the nearest: a name in another case before one with a
+// ".txt" ending added or dropped, before one with both, and of as near the
+// first by its bytes. A screen shows it under the message; a pipe gets the
+// message alone.
+TEST(e2e, nearnames)
+{
+    if (windows())
+        GTEST_SKIP() << "a Windows console is checked by e2e.console";
+    using enum entrykind;
+    struct {
+        const char *what;
+        std::vector<entry> entries;
+        std::string wanted, offered; // offered: "" for none
+        bool asnobody = false;       // where root would open what nobody cannot
+    } cases[] = {
+        {"a name in another case", {{"Sample.qob", file}}, "sample.qob", "Sample.qob"},
+        {"a name in upper case", {{"SAMPLE.qob", file}}, "sample.qob", "SAMPLE.qob"},
+        {"a .TXT ending added", {{"song.qob.TXT", file}}, "song.qob", "song.qob.TXT"},
+        {"a .txt ending dropped", {{"song.qob", file}}, "song.qob.txt", "song.qob"},
+        {"a link to a file", {{"Tune.qob", linktofile}}, "tune.qob", "Tune.qob"},
+        {"a folder", {{"Tune.qob", folder}}, "tune.qob", ""},
+        {"a FIFO", {{"Tune.qob", fifo}}, "tune.qob", ""},
+        {"a dangling link", {{"Tune.qob", dangling}}, "tune.qob", ""},
+        {"a link loop", {{"Tune.qob", loop}}, "tune.qob", ""},
+        {"a link to a folder", {{"Tune.qob", linktofolder}}, "tune.qob", ""},
+        {"a dangling link named as given", {{"tune.qob", dangling}}, "tune.qob", ""},
+        {"a file that cannot be opened", {{"Tune.qob", locked}}, "tune.qob", "", true},
+        {"a folder, then a file with an ending",
+         {{"Tune.qob", folder}, {"tune.qob.txt", file}},
+         "tune.qob",
+         "tune.qob.txt"},
+        {"a file that cannot be opened, then one with an ending",
+         {{"Song.qob", locked}, {"song.qob.txt", file}},
+         "song.qob",
+         "song.qob.txt",
+         true},
+        {"a dangling link named as given, and a file in another case",
+         {{"song.qob", dangling}, {"Song.qob", file}},
+         "song.qob",
+         "Song.qob"},
+        {"case alone before an ending dropped",
+         {{"Song.qob", file}, {"song.qob.txt", file}},
+         "SONG.QOB.TXT",
+         "song.qob.txt"},
+        {"case alone before the rest",
+         {{"SONG.QOB.TXT", file}, {"Song.qob.txt", file}, {"song.qob", file}},
+         "Song.qob",
+         "song.qob"},
+        {"an ending alone before an ending and case",
+         {{"SONG.QOB.TXT", file}, {"Song.qob.txt", file}},
+         "Song.qob",
+         "Song.qob.txt"},
+        {"of as near, the first by its bytes",
+         {{"Sample.qob", file}, {"SAMPLE.qob", file}, {"sAMPLE.qob", file}},
+         "sample.qob",
+         "SAMPLE.qob"},
+    };
+    ASSERT_EQ(mkdir((workdir + "/near").c_str(), 0755) == 0 || errno == EEXIST, true);
+    // Nobody runs a copy of the program in the work folder: the program's
+    // own folder may be closed to it.
+    const std::string program = command.back(), copy = workdir + "/qoblist-as-nobody";
+    std::string bytes = readfile(program);
+    ASSERT_FALSE(bytes.empty()) << program;
+    writefile(copy, bytes);
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(workdir.c_str(), 0755), 0);
+    int made = 0;
+    // Checks what a screen and a pipe get for path, which names no file.
+    auto check = [&](const std::string &path, const std::string &offered, bool asnobody) {
+        for (const terminal *t : {&terminals()[0], &terminals()[1], &terminals()[5]}) {
+            SCOPED_TRACE(t->name);
+            setup how = onterminal(*t);
+            how.asnobody = asnobody;
+            if (asnobody)
+                command.back() = copy;
+            result r = run({path}, how);
+            command.back() = program;
+            std::string want = openfailure(path, t->texts, &notfound);
+            if (!offered.empty())
+                want += hint("did you mean '#'?", "# のことですか?", t->texts, offered);
+            EXPECT_TRUE(samebytes(r.out, crlf(want)));
+            EXPECT_EQ(r.status, 255);
+        }
+        result r = run({path});
+        EXPECT_TRUE(samebytes(r.out, crlf(openfailure(path))));
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 255);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string folder = "near/" + std::to_string(made++);
+        ASSERT_EQ(makefolder(workdir + "/" + folder, c.entries), "");
+        check(folder + "/" + c.wanted, c.offered.empty() ? "" : folder + "/" + c.offered,
+              c.asnobody);
+    }
+    {
+        SCOPED_TRACE("in the current folder");
+        ASSERT_EQ(makeentry(workdir, {"Bare.qob", file}), "");
+        check("bare.qob", "Bare.qob", false);
+    }
+    {
+        // A folder read in several pieces: the name it lists last.
+        SCOPED_TRACE("the last entry of a folder of a thousand");
+        std::string folder = "near/" + std::to_string(made++);
+        ASSERT_EQ(makefolder(workdir + "/" + folder, manytwins(1000)), "");
+        std::string last = listed(workdir + "/" + folder).back();
+        check(folder + "/" + nearlower(last), folder + "/" + last, false);
+    }
+}
+
+// The look-up asks the system about the names that are near, not about
+// every entry of the folder: under strace, the calls that name a file
+// name none but the file given and its twin.
+TEST(e2e, nearnamecalls)
+{
+    if (underrunner())
+        GTEST_SKIP() << "strace would trace the runner";
+    if (system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing or cannot trace here (Debian: apt-get install strace)";
+    const std::string folder = workdir + "/nearcalls";
+    ASSERT_EQ(makefolder(folder, manytwins(1000)), "");
+    std::string twin = nearupper(500), wanted = nearlower(twin);
+    setup traced = onterminal(terminals()[1]);
+    traced.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    traced.wrapper = {"strace", "-f", "-o", workdir + "/calls", "-e", "trace=%file,%desc"};
+    result r = run({"nearcalls/" + wanted}, traced);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("did you mean 'nearcalls/" + twin + "'?"), std::string::npos) << r.out;
+    std::string calls = readfile(workdir + "/calls");
+    ASSERT_NE(calls.find("getdents64"), std::string::npos)
+        << "strace traced no reading of a folder";
+    int towanted = 0, totwin = 0, toothers = 0;
+    for (size_t at = 0; at < calls.size();) {
+        size_t end = calls.find('\n', at);
+        std::string line = calls.substr(at, end - at);
+        at = end == std::string::npos ? calls.size() : end + 1;
+        if (line.find(wanted) != std::string::npos)
+            towanted++;
+        else if (line.find(twin) != std::string::npos)
+            totwin++;
+        else if (line.find("-ENTRY-OF-A-FOLDER-") != std::string::npos)
+            toothers++;
+    }
+    EXPECT_EQ(toothers, 0) << calls;
+    EXPECT_GE(towanted, 1) << calls;
+    // An open, and a stat before it where the folder's record does not
+    // tell the entry's type.
+    EXPECT_GE(totwin, 1) << calls;
+    EXPECT_LE(totwin, 2) << calls;
+}
+
 // Every byte value from outside, on every kind of terminal and in a pipe:
 // as a field name, as the offending byte of a value, inside a path. The
 // program's own texts come in the terminal's form.
@@ -2203,6 +2357,9 @@ TEST(e2e, console)
     auto once = [&d1](const std::string &shown, form f) {
         return d1 + summary("in.qob", 1, {shown}, 0, 1, f);
     };
+    auto nearhint = [](const std::string &path) {
+        return hint("did you mean '#'?", "", form::english, path);
+    };
     // Code page 437 reads each byte as one character: 0x82 is é, 0xa0 á,
     // 0xa2 ó, 0x9b ¢; its controls are those of ASCII.
     const std::string cleared = "\\x1b[2J\\x1b[H";
@@ -2256,7 +2413,57 @@ TEST(e2e, console)
          openfailure("sub\\missing.qob", e, &notfound),
          255,
          {"sub\\missing.qob"}},
+        // A file of a near name, in the folder the path names (Wine's file
+        // names are blind to case: only a ".txt" ending makes one near).
+        {"a near name in a folder",
+         "",
+         openfailure("sub\\song.qob", e, &notfound) + nearhint("sub\\song.qob.txt"),
+         255,
+         {"sub\\song.qob"}},
+        {"a near name beyond ASCII",
+         "",
+         openfailure("sub\\曲.qob", e, &notfound) + nearhint("sub\\曲.qob.txt"),
+         255,
+         {"sub\\曲.qob"}},
+        {"a folder of a near name",
+         "",
+         openfailure("nearfolder\\tune.qob", e, &notfound),
+         255,
+         {"nearfolder\\tune.qob"}},
+        {"a dangling link of a near name",
+         "",
+         openfailure("neardangling\\tune.qob", e, &notfound),
+         255,
+         {"neardangling\\tune.qob"}},
+        {"a FIFO of a near name",
+         "",
+         openfailure("nearfifo\\tune.qob", e, &notfound),
+         255,
+         {"nearfifo\\tune.qob"}},
+        {"a folder of a nearer name gives way",
+         "",
+         openfailure("nearer\\song.qob", e, &notfound) + nearhint("nearer\\SONG.QOB.TXT"),
+         255,
+         {"nearer\\song.qob"}},
+        {"of as near, the first by its bytes",
+         "",
+         openfailure("neartie\\song.qob", e, &notfound) + nearhint("neartie\\song.qob.TXT"),
+         255,
+         {"neartie\\song.qob"}},
     };
+    // (A file that only root may open is left out: Wine opens it for root,
+    // and runs for no other user in root's prefix.)
+    using enum entrykind;
+    const std::vector<std::pair<std::string, std::vector<entry>>> folders = {
+        {"sub", {{"song.qob.txt", file}, {"曲.qob.txt", file}}},
+        {"nearfolder", {{"tune.qob.txt", folder}}},
+        {"neardangling", {{"tune.qob.txt", dangling}}},
+        {"nearfifo", {{"tune.qob.txt", fifo}}},
+        {"nearer", {{"song.qob.txt", folder}, {"SONG.QOB.TXT", file}}},
+        {"neartie", {{"song.qob.txt", file}, {"song.qob.TXT", file}, {"Song.qob.txt", file}}},
+    };
+    for (const auto &[name, entries] : folders)
+        ASSERT_EQ(makefolder(workdir + "/" + name, entries), "");
     setup how;
     how.screen = true;
     how.env = {"LC_ALL=C.UTF-8"};
