@@ -437,6 +437,11 @@ hint findhint(const diagnostic &d, outlet dest)
     // A name cut short: what it holds past the cut is not known.
     if (d.piececut)
         return hintof(hintkind::none);
+    // What reads no bytes from the file is found once.
+    bool reads = d.kind == diagkind::undefinedfield || d.kind == diagkind::badlinestart ||
+                 d.kind == diagkind::badvalue || d.kind == diagkind::novalue;
+    if (!reads)
+        return hintin(d, charset::ascii);
     // Which set the file's bytes are in: the screen's, where they read as
     // it; else any that reads them, where every such reading gives the
     // same hint, and none where two differ.
