@@ -21,7 +21,9 @@
 #include <map>
 #include <pty.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <tuple>
@@ -979,6 +981,33 @@ setup onterminal(const terminal &t)
     return how;
 }
 
+// A socket cannot be opened: a screen names why, as the system does; a
+// pipe gets the fixed text alone.
+TEST(e2e, socketreason)
+{
+    if (windows())
+        GTEST_SKIP() << "Windows has no sockets in its file system";
+    // A socket cannot be opened: a screen names why, as the system does.
+    int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::string path = workdir + "/socket.qob";
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    unlink(path.c_str());
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const why nodevice = {"No such device or address", "そのようなデバイスやアドレスはありません"};
+    for (const terminal *t : {&terminals()[0], &terminals()[1]}) {
+        SCOPED_TRACE(t->name);
+        result r = run({"socket.qob"}, onterminal(*t));
+        EXPECT_EQ(r.out, crlf(openfailure("socket.qob", t->texts, &nodevice)));
+        EXPECT_EQ(r.status, 255);
+    }
+    EXPECT_EQ(run({"socket.qob"}).out, crlf(openfailure("socket.qob")));
+    close(s);
+    unlink(path.c_str());
+}
 // Where each diagnostic points on a screen, and that a pipe gets the
 // same file's diagnostics with no place, as the fixed texts alone. The
 // places hold wherever the file's blocks end.

@@ -218,33 +218,60 @@ TEST(records, acrossablockedge)
     std::vector<int> shifts = {-4, -3, -2, -1, 0, 1, 2, 3, 4, -100, -250, -258};
     for (int shift : shifts) {
         for (std::string end : {"\r", "\r\n"}) {
-            SCOPED_TRACE(std::to_string(shift) + " " + testing::PrintToString(end));
-            // Line ends, then a name that is no key and a key whose value
-            // ends at the line end, which lies shift bytes from the block's
-            // last byte.
-            std::string filler(static_cast<size_t>(static_cast<int>(textblocksize) - 9 + shift),
-                               '\n');
-            std::string bytes = filler + "^X%1^I%2" + end + "^K%3\n";
-            uint64_t line = filler.size() + 1;
-            int result = -1;
-            std::vector<kept> list = records(bytes, &result);
-            if (end == "\r") {
-                std::string shown = "^X%1^I%2\r^K%3";
-                std::vector<kept> want = {
-                    {diagkind::undefinedfield, line, 1, "X", hintkind::none, shown},
-                    {diagkind::badvalue, line, 9, "\r", hintkind::straycr, shown}};
+            // With a diagnostic before the line end, whose line the reader
+            // holds, and with none.
+            for (std::string first : {"X", "L"}) {
+                SCOPED_TRACE(std::to_string(shift) + " " + testing::PrintToString(end) + " " +
+                             first);
+                // Line ends, then a name and a key whose value ends at the
+                // line end, which lies shift bytes from the block's last
+                // byte.
+                std::string filler(static_cast<size_t>(static_cast<int>(textblocksize) - 9 + shift),
+                                   '\n');
+                std::string bytes = filler + "^" + first + "%1^I%2" + end + "^K%3\n";
+                uint64_t line = filler.size() + 1;
+                int result = -1;
+                std::vector<kept> list = records(bytes, &result), want;
+                std::string shown = end == "\r" ? "^" + first + "%1^I%2\r^K%3" : "^X%1^I%2";
+                if (first == "X")
+                    want.push_back({diagkind::undefinedfield, line, 1, "X", hintkind::none, shown});
+                if (end == "\r")
+                    want.push_back({diagkind::badvalue, line, 9, "\r", hintkind::straycr, shown});
                 EXPECT_EQ(list, want);
-                EXPECT_EQ(result, 0);
-            } else {
-                std::vector<kept> want = {
-                    {diagkind::undefinedfield, line, 1, "X", hintkind::none, "^X%1^I%2"}};
-                EXPECT_EQ(list, want);
-                EXPECT_EQ(result, 1);
-                EXPECT_EQ(eventcount, 2);
-                EXPECT_EQ(events[1].I, 2);
-                EXPECT_EQ(events[2].K, 3);
+                EXPECT_EQ(result, end == "\r" ? 0 : 1);
+                if (end == "\r\n") {
+                    EXPECT_EQ(eventcount, 2);
+                    EXPECT_EQ(events[1].I, 2);
+                    EXPECT_EQ(events[2].K, 3);
+                }
             }
         }
+    }
+}
+
+// A long line of Shift_JIS across a block's end, cut for a Shift_JIS
+// screen from the bytes held: every byte shown is the file's own.
+TEST(records, ashiftjislineacrossablockedge)
+{
+    for (size_t from : {textblocksize - 300, textblocksize - 120, textblocksize - 3}) {
+        SCOPED_TRACE(from);
+        std::string kanji;
+        for (int i = 0; i < 200; i++)
+            kanji += "\x88\x9f";
+        std::string bytes = std::string(from, '\n') + "^I%1" + kanji + "\n";
+        std::vector<kept> list;
+        outletlist(terminal(charset::sjis), keep, &list);
+        EXPECT_EQ(
+            loadbytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), "m"), 0);
+        outletstdout();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].kind, diagkind::badvalue);
+        // The line from its start, and whole characters after the spot.
+        const std::string &shown = list[0].shown;
+        EXPECT_EQ(shown.substr(0, 4), "^I%1");
+        EXPECT_EQ(shown.size() % 2, 0u);
+        EXPECT_EQ(shown, ("^I%1" + kanji).substr(0, shown.size()));
+        EXPECT_GE(shown.size(), 4 + 2 * 127u);
     }
 }
 

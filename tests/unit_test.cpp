@@ -271,6 +271,44 @@ TEST(report, everydiagnostic)
     }
 }
 
+// Why a file could not be opened or read, in each language: in English
+// as the C library says it (EPERM said as EACCES is, which is what a
+// person meets), and a number for what the program does not name.
+TEST(report, eachreason)
+{
+    struct {
+        int error;
+        const char *japanese;
+    } cases[] = {
+        {ENOENT, "そのようなファイルやディレクトリはありません"},
+        {EACCES, "許可がありません"},
+        {EPERM, "許可がありません"},
+        {EISDIR, "ディレクトリです"},
+        {ENOTDIR, "ディレクトリではありません"},
+        {ENAMETOOLONG, "ファイル名が長すぎます"},
+        {ELOOP, "シンボリックリンクの階層が多すぎます"},
+        {EIO, "入出力エラーです"},
+        {EINVAL, "無効な引数です"},
+        {ENXIO, "そのようなデバイスやアドレスはありません"},
+        {ENOSPC, "システムエラー 28"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        std::string english = c.error == ENOSPC ? "system error 28"
+                              : c.error == EPERM ? strerror(EACCES)
+                                                 : strerror(c.error);
+        for (auto [dest, want] :
+             {std::pair{terminal(charset::ascii), "qoblist: cannot read 'f': " + english + "\n"},
+              std::pair{terminal(charset::utf8),
+                        std::string("qoblist: QOBファイル f を読み込めませんでした: ") +
+                            c.japanese + "\n"}}) {
+            capture out(&textstdout, dest);
+            tell(diagkind::notread, "f", "", 0, 0, c.error);
+            EXPECT_EQ(out.text(), crlf(want));
+        }
+    }
+}
+
 // The closing line counts every value dropped, and names told apart: the
 // first five, then how many more; past what it can tell apart, a count
 // that is only a least one. Each load counts afresh.
