@@ -2587,6 +2587,62 @@ TEST(e2e, console)
     }
 }
 
+// The hints of a console read the file's bytes as its code page does:
+// code page 932 as Shift_JIS, 65001 as UTF-8; where they read as one
+// character there and another in UTF-8, 932 gets no hint of the other.
+TEST(e2e, consolehints)
+{
+    if (!windows())
+        GTEST_SKIP() << "only a Windows program has a console";
+    const form u = form::utf8;
+    auto first = [](const std::string &shown, form f) {
+        return undefined(shown, f, at("in.qob", 1, 1)) + excerpt(1, "^" + shown + "%1", 0);
+    };
+    auto once = [](const std::string &shown, form f) {
+        return blankevent(1) + summary("in.qob", 1, {shown}, 0, 1, f);
+    };
+    struct {
+        int codepage;
+        row c;
+    } pages[] = {
+        {932,
+         {"a Greek K", "^\x83\xa8%1\n",
+          first("\xce\x9a", u) +
+              hint("", "# (U+039A) は K に似た別の文字です。^K のことですか?", u, "\xce\x9a") +
+              once("\xce\x9a", u),
+          0}},
+        {932,
+         {"a full-width blank after a key", "^I\x81\x40%1\n",
+          first("I\\x81\\x40", u) +
+              hint("", "I の後の U+3000 IDEOGRAPHIC SPACE を削除してください。", u) +
+              once("I\\x81\\x40", u),
+          0}},
+        {932,
+         {"a dotless i's bytes, two katakana here: no hint", "^\xc4\xb1%1\n",
+          first("\xef\xbe\x84\xef\xbd\xb1", u) + once("\xef\xbe\x84\xef\xbd\xb1", u), 0}},
+        {932,
+         {"a full-width digit", "^I%\x82\x50\n",
+          valueerror("\\x82", u, at("in.qob", 1, 4)) + excerpt(1, "^I%\xef\xbc\x91", 3) +
+              hint("", "# は全角文字です。半角の 1 を使ってください。", u, "\xef\xbc\x91"),
+          255}},
+        {65001,
+         {"a dotless i", "^\xc4\xb1%1\n",
+          first("\xc4\xb1", u) +
+              hint("", "# (U+0131) は i に似た別の文字です。^I のことですか?", u, "\xc4\xb1") +
+              once("\xc4\xb1", u),
+          0}},
+    };
+    setup how;
+    how.screen = true;
+    how.env = {"LC_ALL=C.UTF-8"};
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.codepage);
+        setup cp = how;
+        cp.codepage = p.codepage;
+        checkrows({p.c}, cp);
+    }
+}
+
 TEST(e2e, unwritableoutput)
 {
     const std::string stderrmessage = crlf(sjis("標準出力に書き込めませんでした。\n"));
