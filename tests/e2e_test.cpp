@@ -2675,9 +2675,16 @@ TEST(e2e, writetakingnothing)
     // LeakSanitizer, in a sanitizer build, cannot work under a tracer.
     setup traced;
     traced.env = {"ASAN_OPTIONS=detect_leaks=0"};
-    traced.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", "inject=write:retval=0:when=1+"};
+    traced.wrapper = {"strace", "-f",          "-o", workdir + "/calls",
+                      "-e",     "trace=write", "-e", "inject=write:retval=0:when=1"};
     result r = run({"in.qob"}, traced);
     EXPECT_EQ(r.status, 255);
+    // The listing was written and took nothing (the first write alone is
+    // made to take nothing), and standard error says so.
+    std::string calls = readfile(workdir + "/calls");
+    EXPECT_NE(calls.find("write(1, \"   1 : [pos:   12] ^I  12 "), std::string::npos) << calls;
+    EXPECT_EQ(r.err, crlf(stdoutfailed()));
+    EXPECT_EQ(r.out, "");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "diagnostics/messages.h"
 #include "diagnostics/outlet.h"
 #include "eventlist/events.h"
+#include "eventlist/qobfile.h"
 #include "screen/screen.h"
 #include "stream/rawio.h"
 #include "stream/rawwriteall.h"
@@ -80,13 +81,29 @@ TEST(setfield, matcheswholekeysonly)
     }
 }
 
-TEST(setfield, reachesbothends)
+// The reader stores into both ends of the table: slot 0, before the
+// first event (which no event is: the listing and the positions leave
+// it out), and the 1,024th event, the last slot.
+TEST(loadbytes, fillsbothends)
 {
-    initevents();
-    EXPECT_EQ(setfield(maxevents, "K", 7), 1);
+    std::string bytes = "%5^I%3^K%4\n";
+    for (int i = 1; i < maxevents; i++)
+        bytes += "^I%1\n";
+    bytes += "^K%7^W%9\n";
+    capture out(&textstdout);
+    ASSERT_EQ(loadbytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), "m"),
+              1);
+    EXPECT_EQ(eventcount, maxevents);
+    EXPECT_EQ(events[0].I, 3);
+    EXPECT_EQ(events[0].K, 4);
+    EXPECT_EQ(events[0].pos, 0);
+    EXPECT_EQ(events[1].pos, 1);
     EXPECT_EQ(events[maxevents].K, 7);
-    EXPECT_EQ(setfield(0, "I", 9), 1);
-    EXPECT_EQ(events[0].I, 9);
+    EXPECT_EQ(events[maxevents].W, 9);
+    EXPECT_EQ(events[maxevents].pos, maxevents - 1);
+    // A pipe is told of the empty name alone: the keys before the first
+    // event are a screen's to say.
+    EXPECT_EQ(out.text(), crlf(sjis(" は未定義のフィールドです。\n")));
 }
 
 TEST(calcpos, sumsandwraps)
@@ -294,7 +311,7 @@ TEST(report, eachreason)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.error);
-        std::string english = c.error == ENOSPC ? "system error 28"
+        std::string english = c.error == ENOSPC  ? "system error 28"
                               : c.error == EPERM ? strerror(EACCES)
                                                  : strerror(c.error);
         for (auto [dest, want] :
