@@ -72,10 +72,10 @@ static bool changefor(const std::string &line, const finding &f, change *c)
 
 // The reader's verdict on one line's bytes, the finding at col (a byte
 // offset), if any.
-static bool findingat(const std::string &line, fileform form, size_t col, finding *out, verdict *v)
+static bool findingat(const std::string &line, fileform form, language lang, size_t col,
+                      finding *out, verdict *v)
 {
-    judge(reinterpret_cast<const unsigned char *>(line.data()), line.size(), form,
-          language::english, v);
+    judge(reinterpret_cast<const unsigned char *>(line.data()), line.size(), form, lang, v);
     for (const finding &f : v->findings) {
         if (f.column - 1 == col) {
             *out = f;
@@ -109,7 +109,8 @@ static size_t sharedend(const std::string &a, const std::string &b, size_t start
     return n;
 }
 
-bool quickfix(const std::string &text, fileencoding e, const finding &f, size_t at, textedit *edit)
+bool quickfix(const std::string &text, fileencoding e, language lang, const finding &f, size_t at,
+              textedit *edit)
 {
     if (e.form == fileform::utf16le || e.form == fileform::utf16be || at > text.size())
         return false;
@@ -135,7 +136,7 @@ bool quickfix(const std::string &text, fileencoding e, const finding &f, size_t 
     // The line alone must read as the file does where f is.
     verdict v;
     finding now;
-    if (!findingat(line, e.form, static_cast<size_t>(f.column - 1), &now, &v) ||
+    if (!findingat(line, e.form, lang, static_cast<size_t>(f.column - 1), &now, &v) ||
         now.kind != f.kind || now.hk != f.hk)
         return false;
     std::string fixed = line;
@@ -147,14 +148,13 @@ bool quickfix(const std::string &text, fileencoding e, const finding &f, size_t 
         fixed.replace(c.at, c.len, c.with);
         // A run of characters of the same kind, one after another.
         size_t next = c.at + c.with.size();
-        if (!charfix(now.hk) || !findingat(fixed, e.form, next, &now, &v) || !charfix(now.hk))
+        if (!charfix(now.hk) || !findingat(fixed, e.form, lang, next, &now, &v) || !charfix(now.hk))
             break;
     }
     if (rounds == 0)
         return false;
     // Nothing is left where the fix went.
-    judge(reinterpret_cast<const unsigned char *>(fixed.data()), fixed.size(), e.form,
-          language::english, &v);
+    judge(reinterpret_cast<const unsigned char *>(fixed.data()), fixed.size(), e.form, lang, &v);
     for (const finding &left : v.findings) {
         for (int r = 0; r < rounds; r++) {
             if (left.column - 1 == fixedcol[r])

@@ -18,9 +18,11 @@ struct textedit {
     std::string text;
 };
 
-// The fix for f, a diagnostic of the reader on text encoded as e, whose
+// The fix for f, a diagnostic of the reader on text encoded as e, as a
+// screen of lang shows it (its hints read bytes as that screen does), whose
 // spot is the character at text offset at; false where there is none.
 // The line it leaves is one the reader accepts where f was.
-bool quickfix(const std::string &text, fileencoding e, const finding &f, size_t at, textedit *edit);
+bool quickfix(const std::string &text, fileencoding e, language lang, const finding &f, size_t at,
+              textedit *edit);
 
 #endif

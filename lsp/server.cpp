@@ -435,7 +435,7 @@ json codeactions(session *s, document *d, const json *params)
         if (f.hk == hintkind::none || at.at > to || at.at + at.len < from)
             continue;
         textedit edit;
-        if (!quickfix(d->text, d->encoding, f, at.at, &edit))
+        if (!quickfix(d->text, d->encoding, s->lang, f, at.at, &edit))
             continue;
         json change = {{"range", rangejson(d, edit.from, edit.to)}, {"newText", edit.text}};
         list.push_back({{"title", f.hint},

@@ -23,20 +23,39 @@ std::string screentext(const char *s, size_t n, outlet dest)
                        dest.set == charset::sjis ? fileform::sjis : fileform::utf8);
 }
 
-// The hint's line as a screen shows it under the line it concerns, with
-// no gutter: "hint: " in the screen's language and the hint.
-static std::string hintline(const hint &h, outlet dest)
+// What a memory stream put writes to holds, its line ends dropped.
+template <class writer> static std::string inmemory(writer put)
 {
     static char buf[textoutsize];
     textout mem = {-1, 0, 0, buf};
-    puthint(&mem, dest, 0, h);
-    size_t n = mem.len, at = 0;
+    put(&mem);
+    size_t n = mem.len;
     while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r'))
         n--;
-    // The gutter's " = " goes with the line above, not with the text.
-    while (at < n && (buf[at] == ' ' || buf[at] == '='))
-        at++;
-    return screentext(buf + at, n - at, dest);
+    return std::string(buf, n);
+}
+
+// The hint's line as a screen shows it under the line it concerns, with
+// no gutter: "hint: " in the screen's language and the hint (*line); and
+// the hint alone as that line gives it (*text), which may leave out the
+// name of a character to fit the screen's width.
+static void hintline(const hint &h, outlet dest, std::string *line, std::string *text)
+{
+    std::string shown = inmemory([&](textout *out) { puthint(out, dest, 0, h); });
+    // The gutter's " = " goes with the line above, not with the hint.
+    size_t at = shown.find_first_not_of(" =");
+    shown.erase(0, at == std::string::npos ? shown.size() : at);
+    *text = shown;
+    for (bool named : {true, false}) {
+        std::string alone = inmemory([&](textout *out) { puthinttext(out, dest, h, named); });
+        if (shown.size() >= alone.size() &&
+            shown.compare(shown.size() - alone.size(), alone.size(), alone) == 0) {
+            *text = alone;
+            break;
+        }
+    }
+    *line = screentext(shown.data(), shown.size(), dest);
+    *text = screentext(text->data(), text->size(), dest);
 }
 
 namespace
@@ -69,9 +88,10 @@ static void keep(const diagnostic &d, void *context)
     f.to = d.sure.to;
     f.charslen = d.sure.charslen;
     if (d.sure.kind != hintkind::none) {
-        f.hint = screentext(buf, sayhint(d.sure, k->dest, buf, sizeof buf), k->dest);
+        std::string line;
+        hintline(d.sure, k->dest, &line, &f.hint);
         f.message += '\n';
-        f.message += hintline(d.sure, k->dest);
+        f.message += line;
     }
     if (d.piece != nullptr)
         f.piece.assign(d.piece, d.piecelen);

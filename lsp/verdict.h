@@ -25,7 +25,7 @@ struct finding {
     uint64_t line, column; // the reader's: a line and a byte of it, from 1
     size_t spot;           // the offset of the byte it concerns
     std::string message;   // the text, with the hint's line after it where there is one (UTF-8)
-    std::string hint;      // the hint's text alone, or empty
+    std::string hint;      // the hint's text alone as its line gives it, or empty
     hintkind hk;
     char key, to; // the hint's key and the character it says to write
     size_t charslen;

@@ -488,8 +488,7 @@ def incrementalsession(workdir):
 def fixsession(workdir):
     """Each quick fix applied: qoblist accepts the line."""
     cases = [("keycase", b"^i%10\n"), ("wide-key", "^Ｉ%10\n".encode()),
-             ("form-key", "^Ⅰ%10\n".encode()), ("lookskey", "^І%10\n".encode()),
-             ("lookskey-k", "^Κ%10\n".encode()),
+             ("form-key", "^Ⅰ%10\n".encode()), ("lookskey", "^Κ%10\n".encode()),
              ("after", b"^I %10\n"), ("before", "^\u200bK%10\n".encode()),
              ("around", b"^ I\t%10\n"), ("indent", b"  ^I%1\n"), ("indent-tab", b"\t^I%1\n"),
              ("indent-ideographic", "\u3000^I%1\n".encode()),
@@ -499,8 +498,8 @@ def fixsession(workdir):
              ("looks-astral", "^\U0001d7cf%1\n".encode()),
              ("astral-before", "^\U0001d7cf%1^i%2\n".encode()),
              ("crlf", b"^I%1\r\n^i%2\r\n"), ("later", b"^I%1^k%2^V%3\n")]
-    for units in ("utf-16", "utf-8"):
-        c = Client(locale="en", encodings=["utf-8"] if units == "utf-8" else None)
+    for units, lang in (("utf-16", "ja"), ("utf-8", "ja"), ("utf-16", "en")):
+        c = Client(locale=lang, encodings=["utf-8"] if units == "utf-8" else None)
         for name, data in cases:
             path = os.path.join(workdir, "fix-%s-%s.qob" % (name, units))
             with open(path, "wb") as f:
@@ -511,7 +510,7 @@ def fixsession(workdir):
                 c.notify("textDocument/didOpen", {"textDocument": {
                     "uri": uri, "languageId": "qob", "version": 1, "text": text}})
                 got = c.diagnostics(uri)
-                what = "fix %s (%s, CR %s)" % (name, units, keepcr)
+                what = "fix %s (%s, %s, CR %s)" % (name, lang, units, keepcr)
                 # The last line's last diagnostic.
                 fixable = [g for g in got if g["range"]["start"]["line"] == text.count("\n") - 1]
                 if not check(fixable, "%s: no diagnostic: %r" % (what, got)):
@@ -520,6 +519,15 @@ def fixsession(workdir):
                 actions = c.request("textDocument/codeAction", {
                     "textDocument": {"uri": uri}, "range": d["range"],
                     "context": {"diagnostics": [d]}})
+                # A screen that cannot tell the file's encoding (LANG=C) is
+                # sure of no hint on bytes above 0x7F: no hint, no fix. On
+                # the file's own set, each of these has its hint.
+                if not d.get("relatedInformation"):
+                    check(lang == "en" and actions == [],
+                          "%s: no hint, and actions %r" % (what, actions))
+                    c.notify("textDocument/didClose", {"textDocument": {"uri": uri}})
+                    c.diagnostics(uri)
+                    continue
                 if not check(isinstance(actions, list) and len(actions) == 1,
                              "%s: actions %r" % (what, actions)):
                     c.notify("textDocument/didClose", {"textDocument": {"uri": uri}})
@@ -534,16 +542,16 @@ def fixsession(workdir):
                     f.write(saved(fixed, data))
                 # qoblist accepts it and says nothing where the fault was.
                 r = subprocess.run([QOBLIST, out], capture_output=True)
-                before = shown(path, data, "en")
+                before = shown(path, data, lang)
                 place = [w[:2] for w in before if w[3] == d["message"]]
-                after = shown(out, saved(fixed, data), "en")
+                after = shown(out, saved(fixed, data), lang)
                 check(r.returncode == 0 and place and not [w for w in after if w[:2] == place[0]],
                       "%s: qoblist on the fixed %r: %r" % (what, fixed, after))
                 c.notify("textDocument/didClose", {"textDocument": {"uri": uri}})
                 c.diagnostics(uri)
         # No fix where the hint is not sure of one, or there is no hint.
-        for name, data in [("either", b"^l%10\n"), ("comment", b"#x\n"), ("plain", b"^X%1\n"),
-                           ("sign", b"^I%-1\n")]:
+        for name, data in [("either", b"^l%10\n"), ("either-cyrillic", "^І%10\n".encode()),
+                           ("comment", b"#x\n"), ("plain", b"^X%1\n"), ("sign", b"^I%-1\n")]:
             path = os.path.join(workdir, "nofix-%s.qob" % name)
             with open(path, "wb") as f:
                 f.write(data)
