@@ -48,14 +48,21 @@ static long long contentlength(const char *s, size_t n)
 {
     static const char name[] = "content-length:";
     size_t k = sizeof name - 1;
-    if (n < k)
-        return -1;
-    for (size_t i = 0; i < k; i++) {
-        char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
-        if (c != name[i])
-            return -1;
+    // The last place the name begins, without case: where it is not the
+    // line's start, what stands before it is what is left of a message
+    // whose length was wrong, and the stream is in step again from here.
+    size_t from = n;
+    for (size_t at = 0; at + k <= n; at++) {
+        size_t i = 0;
+        while (i < k && (s[at + i] >= 'A' && s[at + i] <= 'Z' ? s[at + i] - 'A' + 'a'
+                                                              : s[at + i]) == name[i])
+            i++;
+        if (i == k)
+            from = at;
     }
-    size_t i = k;
+    if (from == n)
+        return -1;
+    size_t i = from + k;
     while (i < n && (s[i] == ' ' || s[i] == '\t'))
         i++;
     if (i == n)

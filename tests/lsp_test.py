@@ -621,6 +621,14 @@ def hostilesession(workdir):
               "JSON nested deep: %r" % m)
     r = c.request("qob/nothing", {})
     check(isinstance(r, dict) and r.get("code") == -32601, "an unknown method: %r" % r)
+    # A Content-Length longer than its body swallows the next header: the
+    # server is in step again at the one after.
+    body = b'{"jsonrpc":"2.0","id":50,"method":"shutdown"}'
+    c.raw(b"Content-Length: %d\r\n\r\n" % (len(body) + 10) + body)
+    c.send({"jsonrpc": "2.0", "id": 51, "method": "qob/nothing"})
+    r = c.request("qob/nothing", {})
+    check(isinstance(r, dict) and r.get("code") == -32601,
+          "the request after a Content-Length too long: %r" % r)
     c.send({"jsonrpc": "2.0", "method": "qob/nothing"})  # an unknown notification: nothing
     for bad in ([1, 2], "text", {"id": [1], "method": "x"}, {"id": 7}):
         c.send(bad)
