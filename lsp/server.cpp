@@ -165,7 +165,7 @@ void judgedocument(session *s, document *d)
     d->unheldcount = enc.unheldcount;
 }
 
-json diagnosticjson(session *s, document *d, size_t i)
+json diagnosticjson(document *d, size_t i)
 {
     const finding &f = d->v.findings[i];
     const textspan &at = d->spots[i];
@@ -177,7 +177,6 @@ json diagnosticjson(session *s, document *d, size_t i)
     if (!f.hint.empty())
         diag["relatedInformation"] =
             json::array({{{"location", {{"uri", d->uri}, {"range", range}}}, {"message", f.hint}}});
-    (void)s;
     return diag;
 }
 
@@ -186,7 +185,7 @@ void publish(session *s, document *d)
     json list = json::array();
     // In the order of the text: the unheld characters among the reader's.
     for (size_t i = 0; i < d->v.findings.size(); i++)
-        list.push_back(diagnosticjson(s, d, i));
+        list.push_back(diagnosticjson(d, i));
     for (size_t t : d->unheld) {
         const unsigned char *c = reinterpret_cast<const unsigned char *>(d->text.data()) + t;
         size_t len = utf8len(*c);
@@ -441,7 +440,7 @@ json codeactions(session *s, document *d, const json *params)
         list.push_back({{"title", f.hint},
                         {"kind", "quickfix"},
                         {"isPreferred", true},
-                        {"diagnostics", json::array({diagnosticjson(s, d, i)})},
+                        {"diagnostics", json::array({diagnosticjson(d, i)})},
                         {"edit", {{"changes", {{d->uri, json::array({change})}}}}}});
     }
     return list;
