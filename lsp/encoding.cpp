@@ -75,7 +75,16 @@ static bool allcrlf(const unsigned char *s, size_t n, size_t unit, bool big)
     return any;
 }
 
-fileencoding detectencoding(const unsigned char *data, size_t n)
+static bool ascii(const unsigned char *s, size_t n)
+{
+    for (size_t i = 0; i < n; i++) {
+        if (s[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+fileencoding detectencoding(const unsigned char *data, size_t n, fileencoding was)
 {
     fileencoding e;
     if (n >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf) {
@@ -89,7 +98,9 @@ fileencoding detectencoding(const unsigned char *data, size_t n)
         e.crlf = allcrlf(data + 2, n - 2, 2, e.form == fileform::utf16be);
         return e;
     }
-    if (!utf8valid(data, n) && cp932valid(data, n))
+    if (ascii(data, n))
+        e.form = was.form == fileform::sjis ? fileform::sjis : fileform::utf8;
+    else if (!utf8valid(data, n) && cp932valid(data, n))
         e.form = fileform::sjis;
     e.crlf = allcrlf(data, n, 1, false);
     return e;

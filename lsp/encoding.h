@@ -20,8 +20,10 @@ struct fileencoding {
 
 // How the n bytes of a file are encoded: a byte order mark says it; else
 // UTF-8 where every byte is, else Shift_JIS (code page 932) where every
-// byte is, else UTF-8.
-fileencoding detectencoding(const unsigned char *data, size_t n);
+// byte is, else UTF-8. A file of ASCII alone reads the same in UTF-8 and
+// in Shift_JIS: it keeps the form it had (was), so that a Shift_JIS
+// buffer saved with no character above 0x7F stays Shift_JIS.
+fileencoding detectencoding(const unsigned char *data, size_t n, fileencoding was);
 
 // A text encoded as its file, and what finds the character of the text a
 // byte came from.

@@ -215,8 +215,8 @@ void readencoding(session *s, document *d)
     std::string bytes;
     if (d->path.empty() || !s->system.readfile(d->path, &bytes))
         return;
-    d->encoding =
-        detectencoding(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+    d->encoding = detectencoding(reinterpret_cast<const unsigned char *>(bytes.data()),
+                                 bytes.size(), d->encoding);
 }
 
 // The text member key of v put into *into: a long one moved from where it

@@ -441,6 +441,31 @@ def changesession(workdir):
                       "%s: the character Shift_JIS cannot hold: %r" % (what, extra))
             else:
                 check(not extra, "%s: more than qoblist shows: %r" % (what, extra))
+            # Saved: the file holds the buffer, and the diagnostics come again.
+            with open(path, "wb") as f:
+                f.write(saved(edited, data))
+            c.notify("textDocument/didSave", {"textDocument": {"uri": uri}})
+            again = c.diagnostics(uri)
+            check(again == got, "%s: on save %r, before it %r" % (what, again, got))
+        # A file saved in another encoding than it was opened in is read again.
+        path = os.path.join(workdir, "resaved-%s.qob" % lang)
+        with open(path, "wb") as f:
+            f.write(b"^I%1\n")
+        uri = uriof(path)
+        c.notify("textDocument/didOpen", {"textDocument": {
+            "uri": uri, "languageId": "qob", "version": 1, "text": "^I%1\n"}})
+        c.diagnostics(uri)
+        edited = "^I%1\n^あ%2 \n"
+        with open(path, "wb") as f:
+            f.write(edited.encode("cp932"))
+        c.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 2},
+                                            "contentChanges": [{"text": edited}]})
+        c.diagnostics(uri)
+        c.notify("textDocument/didSave", {"textDocument": {"uri": uri}})
+        got = c.diagnostics(uri)
+        want = shown(path, edited.encode("cp932"), lang)
+        check([g["message"] for g in got] == [w[3] for w in want],
+              "resaved as Shift_JIS (%s): %r where qoblist shows %r" % (lang, got, want))
         check(c.close() == 0, "change session: status not 0")
 
 
