@@ -314,10 +314,13 @@ EOF
     }
 fi
 
-# The listing table, under both languages, in each editor.
+# The listing table, under both languages, in each editor, with sh and
+# with tcsh as the user's shell (and, under tcsh, the names the Vim
+# compiler passes in the environment set to something else already).
 for program in "${editors[@]}"; do
     for lang in C C.UTF-8; do
         for entry in "${listings[@]}"; do
+          for shell in /bin/sh /bin/tcsh; do
             IFS=: read -r file count encoding arguments <<<"$entry"
             # Vim under LANG=C holds its buffers in Latin-1, which has no
             # Japanese.
@@ -330,16 +333,17 @@ for program in "${editors[@]}"; do
             # Emacs takes a message's first line alone, and one with no
             # place for none.
             [[ $editor == vim ]] || want=$(cut -f1 <<<"$want" | grep -v '^0 0 ' || true)
-            got=$(listing "$program" "$lang" "$file" "$encoding" "$arguments")
+            got=$(SHELL=$shell QOBLIST=${shell#/bin/sh} QOBFILE=${shell#/bin/sh} \
+                listing "$program" "$lang" "$file" "$encoding" "$arguments")
             entries=$(grep -v '^at ' <<<"$got" || true)
-            [[ $entries == "$(cut -d' ' -f1,3- <<<"$want")" ]] || problem "$program on $file $arguments under $lang lists:
+            [[ $entries == "$(cut -d' ' -f1,3- <<<"$want")" ]] || problem "$program on $file $arguments under $lang and $shell lists:
 $entries
 where qoblist shows:
 $want"
             # Each entry with a place takes the cursor to the file checked,
             # its line, and the character whose bytes start at its column:
             # the rest of the line there is the file's from that byte.
-            expected=$({ grep -v '^0 0 ' <<<"$want" || true; } | while read -r line column _; do
+            expected=$({ grep -v -e '^0 0 ' -e '^$' <<<"$want" || true; } | while read -r line column _; do
                 printf 'at %s %s ' "$checked" "$line"
                 sed -n "${line}p" "$checked" | tail -c +"$column" | od -An -tx1 | tr -d ' \n'
                 echo
@@ -349,10 +353,11 @@ $want"
                 printf '%s\n' "$rest" | od -An -tx1 | tr -d ' \n'
                 echo
             done 3<"$scratch/suffixes")
-            [[ $landed == "$expected" ]] || problem "$program on $file $arguments under $lang lands at:
+            [[ $landed == "$expected" ]] || problem "$program on $file $arguments under $lang and $shell lands at:
 $landed
 not at:
 $expected"
+          done
         done
     done
 done
@@ -414,5 +419,142 @@ for program in "${editors[@]}"; do
             problem "$program warns on ${corpus[i]}, of which qoblist reports no name: $bytes"
     done
 done
+# What the files set besides, and the README's lines for them.
+printf '^X%%1 \n' >FAULTS.QOB
+printf '\xef\xbb\xbf^I%%1\n' >bom.qob
+printf '\xff\xfe^\0I\0%%\0\x31\0\n\0' >utf16.qob
+if [[ $editor == vim ]]; then
+    for program in "${editors[@]}"; do
+        cp bom.qob bom2.qob
+        cp utf16.qob utf162.qob
+        cat >"$scratch/settings.vim" <<'EOF'
+" Whether a match of the window's marks the first character.
+function! Matched() abort
+  call cursor(1, 1)
+  return len(filter(getmatches(), 'searchpos(v:val.pattern, "cnW") == [1, 1]'))
+endfunction
+let out = []
+edit FAULTS.QOB
+call add(out, 'filetype ' . &filetype)
+call add(out, 'comments "' . &comments . '" "' . &commentstring . '"')
+" With b:qob_marks 0, colours alone.
+let b:qob_marks = 0
+let &l:syntax = 'qob'
+call add(out, 'unmarked ' . join(map(range(1, col('$') - 1),
+      \ 'synIDattr(synIDtrans(synID(1, v:val, 1)), "name")'), ' ') . (Matched() ? ' matched' : ''))
+" Written, a file that had a byte order mark, or was UTF-16, has
+" neither, and its first character is no longer marked.
+for file in ['bom2.qob', 'utf162.qob']
+  execute 'edit ' . file
+  let before = Matched()
+  silent write
+  call add(out, file . ' ' . before . ' ' . Matched())
+endfor
+call writefile(out, $QOBOUT)
+qa!
+EOF
+        got=$(QOBOUT=$scratch/out run "$program" C.UTF-8 "$scratch/settings.vim")
+        want="filetype qob
+comments \"\" \"\"
+unmarked Special Identifier Special Constant qobDropped
+bom2.qob 1 0
+utf162.qob 1 0"
+        [[ $got == "$want" ]] || problem "$program sets: $got
+not: $want"
+        for f in bom2.qob utf162.qob; do
+            cmp -s "$f" <(printf '^I%%1\n') || problem "$program wrote $f as $(od -An -c "$f")"
+        done
+    done
+    # The README's lines for a vimrc, after an install to a prefix, give
+    # the marks; its :clist is what Vim shows for its file.
+    vimrc=$(awk '/your vimrc/ { found = 1 } found && /^    / { print; block = 1; next }
+                 block { exit }' "$source/README.md" | sed 's/^    //; s/ *".*//; s|/usr/local|'"$scratch/prefix|")
+    [[ $vimrc == *"syntax on"* ]] || problem "the README's vimrc lines: $vimrc"
+    printf '%s\n' "$vimrc" >"$scratch/vimrc"
+    printf '^I%%10\n^X%%1\n^I%%2x\n' >bad.qob
+    LANG=C vim -N -u "$scratch/vimrc" -i NONE -Es -c 'edit bad.qob' -c 'silent make' \
+        -c "redir! > $scratch/clist" -c 'silent clist' -c 'redir END' \
+        -c "call writefile([synIDattr(synIDtrans(synID(3, 5, 1)), 'name')], '$scratch/out')" \
+        -c 'qa!' >/dev/null 2>&1 </dev/null || true
+    [[ $(cat "$scratch/out") == Error ]] || problem "the README's vimrc gives no marks: $(cat "$scratch/out")"
+    readme=$(sed -n '/^    :clist$/,/^$/p' "$source/README.md" | sed '1d; /^$/d; s/^    //')
+    [[ $(grep . "$scratch/clist") == "$readme" ]] || problem "the README's :clist:
+$readme
+where Vim shows:
+$(cat "$scratch/clist")"
+else
+    cp bom.qob bom2.qob
+    cp utf16.qob utf162.qob
+    cat >"$scratch/settings.el" <<EOF
+(load "$lisp" nil t)
+(let (out)
+  (find-file "FAULTS.QOB")
+  (push (format "mode %s" major-mode) out)
+  (push (format "comment %s" (condition-case e (progn (call-interactively (key-binding (kbd "M-;"))) "none")
+                               (user-error (cadr e))))
+        out)
+  ;; With qob-mark-faults nil, colours alone.
+  (setq qob-mark-faults nil)
+  (font-lock-flush)
+  (font-lock-ensure)
+  (push (format "unmarked %S" (mapcar (lambda (p) (get-text-property p 'face)) (number-sequence 1 6)))
+        out)
+  (kill-buffer)
+  ;; RET and TAB leave no blank at the start of a line.
+  (find-file "typed.qob")
+  (execute-kbd-macro (kbd "SPC ^ I % 1 RET ^ K % 2 RET TAB ^ V % 3"))
+  (save-buffer)
+  (kill-buffer)
+  ;; Saved, a file that had a byte order mark, or was UTF-16, has neither.
+  (dolist (file '("bom2.qob" "utf162.qob"))
+    (find-file file)
+    (font-lock-ensure)
+    (let ((before (get-text-property 1 'face)))
+      (save-buffer)
+      (font-lock-ensure)
+      (push (format "%s %s %s" file before (get-text-property 1 'face)) out)))
+  (with-temp-file "$scratch/out" (insert (mapconcat #'identity (nreverse out) "\n") "\n")))
+EOF
+    got=$(run emacs C.UTF-8 "$scratch/settings.el")
+    want="mode qob-mode
+comment A QOB file has no comments: qoblist rejects a line that does not start with ‘^’ or ‘%’
+unmarked (font-lock-keyword-face font-lock-variable-name-face font-lock-keyword-face font-lock-constant-face nil nil)
+bom2.qob qob-error-face font-lock-keyword-face
+utf162.qob qob-error-face font-lock-keyword-face"
+    [[ $got == "$want" ]] || problem "emacs sets: $got
+not: $want"
+    cmp -s typed.qob <(printf ' ^I%%1\n^K%%2\n^V%%3\n') || problem "emacs saved what was typed as: $(od -An -c typed.qob)"
+    for f in bom2.qob utf162.qob; do
+        cmp -s "$f" <(printf '^I%%1\n') || problem "emacs saved $f as $(od -An -c "$f")"
+    done
+    # Compiled without a warning; installed as a package, it opens QOB
+    # files, and lists qoblist's diagnostics in any buffer, with nothing
+    # in the init file.
+    cp "$lisp" "$scratch/qob-mode.el"
+    compiled=$(emacs -batch -Q --eval '(setq byte-compile-error-on-warn t)' \
+        -f batch-byte-compile "$scratch/qob-mode.el" 2>&1) || problem "emacs compiles qob-mode.el: $compiled"
+    packages=$scratch/elpa
+    installed=$(emacs -batch -Q --eval "(setq package-user-dir \"$packages\")" \
+        --eval "(package-install-file \"$scratch/qob-mode.el\")" 2>&1) ||
+        problem "emacs installs qob-mode.el as a package: $installed"
+    cat >"$scratch/package.el" <<EOF
+(setq package-user-dir "$packages")
+(package-initialize)
+(let (out)
+  (find-file "undefined.qob")
+  (push (format "mode %s" major-mode) out)
+  (with-temp-buffer
+    (compile "$qoblist undefined.qob")
+    (while (get-buffer-process "*compilation*") (accept-process-output nil 0.1))
+    (with-current-buffer "*compilation*"
+      (goto-char (point-min))
+      (push (format "entry %s" (and (text-property-search-forward 'compilation-message nil nil) t))
+            out)))
+  (with-temp-file "$scratch/out" (insert (mapconcat #'identity (nreverse out) "\n") "\n")))
+EOF
+    got=$(run emacs C.UTF-8 "$scratch/package.el")
+    [[ $got == "mode qob-mode"$'\n'"entry t" ]] || problem "emacs with qob-mode installed as a package: $got"
+fi
+
 echo "editors_test: $editor: ${#listings[@]} files listed under two languages, ${#corpus[@]} files marked"
 exit $failed

@@ -114,12 +114,15 @@ endif
 " order mark on disk, or is UTF-16 or UTF-32 there, which qoblist rejects
 " at its first byte, which Vim does not show (written again, the file has
 " neither: see the ftplugin). A CR is marked where it is a byte outside a
-" name of its line.
+" name of its line, in a file that holds a CR when it is read or written.
 function! s:windowmarks() abort
   if !get(b:, 'qob_marks', get(g:, 'qob_marks', 1))
     return ''
   endif
-  let marks = ['\%(\^[^%^]*\)\@<!\%(' . s:lineends()[0] . '\)\@!\r']
+  let marks = []
+  if search('\r', 'nw')
+    call add(marks, '\%(\^[^%^]*\)\@<!\%(' . s:lineends()[0] . '\)\@!\r')
+  endif
   if &fileformat ==# 'mac'
     call add(marks, '\%(\^[^%^]*\)\@<!\n')
   endif
