@@ -556,5 +556,8 @@ EOF
     [[ $got == "mode qob-mode"$'\n'"entry t" ]] || problem "emacs with qob-mode installed as a package: $got"
 fi
 
-echo "editors_test: $editor: ${#listings[@]} files listed under two languages, ${#corpus[@]} files marked"
+# On a screen, typed into.
+bash "$here/editors_screen_test.sh" "$editor" "$scratch/prefix" || failed=1
+echo "editors_test: $editor: ${#listings[@]} files listed under two languages and two shells," \
+    "${#corpus[@]} files marked, and the screen"
 exit $failed
