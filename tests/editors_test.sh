@@ -75,7 +75,8 @@ diagnostics() { # LANG FILE
 # reader reports; a TAB and characters of two and three bytes before the
 # spot; three in one file; undefined names with the closing line; a blank,
 # a backslash and Japanese in the name (escaped under LANG=C); a Shift_JIS
-# file read as such; a file not on disk.
+# file read as such; a file not on disk, and one with a hint (a file on
+# disk whose name differs in case).
 printf '^I%%1\n^X%%1\n' >undefined.qob
 printf '^I%%1\n  ^K%%2\n' >linestart.qob
 printf '^I%%1\n^K%%2 \n' >value.qob
@@ -90,7 +91,7 @@ printf '^\x93\xfa%%1^\x96\x7b%%2\n^\x93\xfa\x96\x7b%%12x\n' >sjis.qob
 # FILE:COUNT[:ENCODING[:ARGUMENTS]]; ARGUMENTS, for :make alone, name the
 # file checked in place of FILE's.
 listings=(undefined.qob:1 linestart.qob:1 value.qob:1 capacity.qob:1 wide.qob:2 three.qob:3
-    closing.qob:3 'my song.qob:2' 'a\b.qob:1' '日本.qob:1' sjis.qob:3:cp932 gone.qob:1)
+    closing.qob:3 'my song.qob:2' 'a\b.qob:1' '日本.qob:1' sjis.qob:3:cp932 gone.qob:1 Three.qob:1)
 if [[ $editor == vim ]]; then
     listings+=('three.qob:3::%' 'undefined.qob:3::three.qob')
 fi
@@ -122,6 +123,7 @@ marked=(
     '^I%1\r^K%2\r' '.K..E.K..E'          # CR line ends
     '^I%1\r\r\n^K%2\r\n' '.K..E/.K../'   # a CR before a CR LF
     '^I%1\r\n^X%2\n\r\n%3\n' '.K.../.W.././W./'  # mixed line ends
+    '^I%1\r\n\r\n%3\n' '.K..././../'           # and a key taken again past a CR LF
     '\xef\xbb\xbf^I%1\n' 'EK../'         # a byte order mark
     '\xff\xfe^\x00I\x00%\x001\x00\n\x00' 'EK../' # UTF-16 with a byte order mark
 )
