@@ -322,44 +322,48 @@ fi
 for program in "${editors[@]}"; do
     for lang in C C.UTF-8; do
         for entry in "${listings[@]}"; do
-          for shell in /bin/sh /bin/tcsh; do
-            IFS=: read -r file count encoding arguments <<<"$entry"
-            # Vim under LANG=C holds its buffers in Latin-1, which has no
-            # Japanese.
-            [[ $editor != vim || $lang != C || -z $encoding ]] || continue
-            checked=$file
-            [[ -z $arguments || $arguments == % ]] || checked=$arguments
-            want=$(diagnostics "$lang" "$checked")
-            [[ $(grep -c . <<<"$want") == "$count" ]] ||
-                problem "$checked under $lang: qoblist shows $(grep -c . <<<"$want") diagnostics, not $count"
-            # Emacs takes a message's first line alone, and one with no
-            # place for none.
-            [[ $editor == vim ]] || want=$(cut -f1 <<<"$want" | grep -v '^0 0 ' || true)
-            got=$(SHELL=$shell QOBLIST=${shell#/bin/sh} QOBFILE=${shell#/bin/sh} \
-                listing "$program" "$lang" "$file" "$encoding" "$arguments")
-            entries=$(grep -v '^at ' <<<"$got" || true)
-            [[ $entries == "$(cut -d' ' -f1,3- <<<"$want")" ]] || problem "$program on $file $arguments under $lang and $shell lists:
+            for shell in /bin/sh /bin/tcsh; do
+                IFS=: read -r file count encoding arguments <<<"$entry"
+                # Vim under LANG=C holds its buffers in Latin-1, which has no
+                # Japanese.
+                [[ $editor != vim || $lang != C || -z $encoding ]] || continue
+                checked=$file
+                [[ -z $arguments || $arguments == % ]] || checked=$arguments
+                want=$(diagnostics "$lang" "$checked")
+                [[ $(grep -c . <<<"$want") == "$count" ]] ||
+                    problem "$checked under $lang: qoblist shows $(grep -c . <<<"$want") diagnostics, not $count"
+                # Emacs takes a message's first line alone, and one with no
+                # place for none.
+                [[ $editor == vim ]] || want=$(cut -f1 <<<"$want" | grep -v '^0 0 ' || true)
+                if [[ $shell == /bin/sh ]]; then
+                    got=$(SHELL=$shell listing "$program" "$lang" "$file" "$encoding" "$arguments")
+                else
+                    got=$(SHELL=$shell QOBLIST=elsewhere QOBFILE=elsewhere \
+                        listing "$program" "$lang" "$file" "$encoding" "$arguments")
+                fi
+                entries=$(grep -v '^at ' <<<"$got" || true)
+                [[ $entries == "$(cut -d' ' -f1,3- <<<"$want")" ]] || problem "$program on $file $arguments under $lang and $shell lists:
 $entries
 where qoblist shows:
 $want"
-            # Each entry with a place takes the cursor to the file checked,
-            # its line, and the character whose bytes start at its column:
-            # the rest of the line there is the file's from that byte.
-            expected=$({ grep -v -e '^0 0 ' -e '^$' <<<"$want" || true; } | while read -r line column _; do
-                printf 'at %s %s ' "$checked" "$line"
-                sed -n "${line}p" "$checked" | tail -c +"$column" | od -An -tx1 | tr -d ' \n'
-                echo
-            done)
-            landed=$({ grep '^at ' <<<"$got" || true; } | while IFS= read -r at && IFS= read -r rest <&3; do
-                printf '%s ' "$at"
-                printf '%s\n' "$rest" | od -An -tx1 | tr -d ' \n'
-                echo
-            done 3<"$scratch/suffixes")
-            [[ $landed == "$expected" ]] || problem "$program on $file $arguments under $lang and $shell lands at:
+                # Each entry with a place takes the cursor to the file checked,
+                # its line, and the character whose bytes start at its column:
+                # the rest of the line there is the file's from that byte.
+                expected=$({ grep -v -e '^0 0 ' -e '^$' <<<"$want" || true; } | while read -r line column _; do
+                    printf 'at %s %s ' "$checked" "$line"
+                    sed -n "${line}p" "$checked" | tail -c +"$column" | od -An -tx1 | tr -d ' \n'
+                    echo
+                done)
+                landed=$({ grep '^at ' <<<"$got" || true; } | while IFS= read -r at && IFS= read -r rest <&3; do
+                    printf '%s ' "$at"
+                    printf '%s\n' "$rest" | od -An -tx1 | tr -d ' \n'
+                    echo
+                done 3<"$scratch/suffixes")
+                [[ $landed == "$expected" ]] || problem "$program on $file $arguments under $lang and $shell lands at:
 $landed
 not at:
 $expected"
-          done
+            done
         done
     done
 done
@@ -543,19 +547,18 @@ not: $want"
 (setq package-user-dir "$packages")
 (package-initialize)
 (let (out)
+  (compile "$qoblist undefined.qob")
+  (while (get-buffer-process "*compilation*") (accept-process-output nil 0.1))
+  (with-current-buffer "*compilation*"
+    (goto-char (point-min))
+    (push (format "entry %s" (and (text-property-search-forward 'compilation-message nil nil) t))
+          out))
   (find-file "undefined.qob")
   (push (format "mode %s" major-mode) out)
-  (with-temp-buffer
-    (compile "$qoblist undefined.qob")
-    (while (get-buffer-process "*compilation*") (accept-process-output nil 0.1))
-    (with-current-buffer "*compilation*"
-      (goto-char (point-min))
-      (push (format "entry %s" (and (text-property-search-forward 'compilation-message nil nil) t))
-            out)))
   (with-temp-file "$scratch/out" (insert (mapconcat #'identity (nreverse out) "\n") "\n")))
 EOF
     got=$(run emacs C.UTF-8 "$scratch/package.el")
-    [[ $got == "mode qob-mode"$'\n'"entry t" ]] || problem "emacs with qob-mode installed as a package: $got"
+    [[ $got == "entry t"$'\n'"mode qob-mode" ]] || problem "emacs with qob-mode installed as a package: $got"
 fi
 
 # On a screen, typed into.

@@ -53,6 +53,7 @@ that to a language server, and only colours the file.")
 
 ;;;; M-x compile
 
+;;;###autoload
 (defconst qob--message
   "^\\(.+?\\):\\([0-9]+\\):\\([0-9]+\\): \\(?:\\(warning\\|警告\\)\\|error\\|エラー\\): "
   "A diagnostic of qoblist on a terminal: the file, the line, the byte's
@@ -70,6 +71,7 @@ again, read as a file name."
       bytes t t)
      (or file-name-coding-system default-file-name-coding-system 'utf-8))))
 
+;;;###autoload
 (defun qob--file ()
   "The file of the qoblist message just matched, for `compile'."
   (list (qob--shown-path (match-string-no-properties 1))))
@@ -91,6 +93,7 @@ byte."
           ((eq c ?\n) (1+ pos))
           ((and (eq c ?\r) (eq eol 0) (eq (char-after (1+ pos)) ?\n)) (+ pos 2)))))
 
+;;;###autoload
 (defun qob--target ()
   "The buffer's line and character column, (LINE . COLUMN), of the byte
 that the qoblist message just matched points at.  qoblist counts lines
@@ -122,12 +125,18 @@ disk) are counted until they make as many bytes."
           (forward-char 1))
         (cons (line-number-at-pos) (1+ (- (point) (line-beginning-position))))))))
 
+;;;###autoload
 (defun qob--target-line () "See `qob--target'." (car (qob--target)))
+;;;###autoload
 (defun qob--target-column () "See `qob--target'." (cdr (qob--target)))
 
-(add-to-list 'compilation-error-regexp-alist-alist
-             `(qoblist ,qob--message qob--file qob--target-line qob--target-column (4 . nil)))
-(add-to-list 'compilation-error-regexp-alist 'qoblist)
+;; Installed as a package, M-x compile knows qoblist's diagnostics before
+;; a QOB file is visited.
+;;;###autoload
+(with-eval-after-load 'compile
+  (add-to-list 'compilation-error-regexp-alist-alist
+               `(qoblist ,qob--message qob--file qob--target-line qob--target-column (4 . nil)))
+  (add-to-list 'compilation-error-regexp-alist 'qoblist))
 
 ;;;; Marks
 
