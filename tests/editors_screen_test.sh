@@ -26,8 +26,9 @@ trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 cd "$scratch"
 
 # The file typed into, and one of each mark: a blank before '^', a name
-# that is no key with a blank in it, a blank after a value; a name cut off.
-printf '^I%%1\nK%%2\n ^X %%1 \n^XY^I%%2\n' >marks.qob
+# that is no key with a blank in it, a blank after a value; a name cut
+# off; a CR alone in a value, which both editors show as ^M.
+printf '^I%%1\nK%%2\n ^X %%1 \n^XY^I%%2\n^I%%1\r^K%%2\n' >marks.qob
 # Shift_JIS: '^日本%12x', rejected at the 'x'.
 printf '^\x93\xfa\x96\x7b%%12x\n' >sjis.qob
 
@@ -108,7 +109,7 @@ for program in "${programs[@]}"; do
         top=$((top - 1))
         # The marks of a blank have a background (or reverse video).
         for place in "2 0 a blank before '^'" "2 3 a blank in a name" "2 6 a blank after a value" \
-            "2 2 a name that is no key"; do
+            "2 2 a name that is no key" "4 4 a CR alone"; do
             read -r row column what <<<"$place"
             [[ $(cell "$row" "$column") == *@(bg=|7=on)* ]] ||
                 problem "$program ($background): $what has no background: $(cell "$row" "$column")"

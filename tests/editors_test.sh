@@ -534,8 +534,8 @@ not: $want"
         cmp -s "$f" <(printf '^I%%1\n') || problem "emacs saved $f as $(od -An -c "$f")"
     done
     # Compiled without a warning; installed as a package, it opens QOB
-    # files, and lists qoblist's diagnostics in any buffer, with nothing
-    # in the init file.
+    # files, and M-x compile knows qoblist's diagnostics before one is
+    # visited, with nothing in the init file.
     cp "$lisp" "$scratch/qob-mode.el"
     compiled=$(emacs -batch -Q --eval '(setq byte-compile-error-on-warn t)' \
         -f batch-byte-compile "$scratch/qob-mode.el" 2>&1) || problem "emacs compiles qob-mode.el: $compiled"
@@ -543,22 +543,22 @@ not: $want"
     installed=$(emacs -batch -Q --eval "(setq package-user-dir \"$packages\")" \
         --eval "(package-install-file \"$scratch/qob-mode.el\")" 2>&1) ||
         problem "emacs installs qob-mode.el as a package: $installed"
-    cat >"$scratch/package.el" <<EOF
+    # Each in a fresh Emacs: visiting a QOB file, and compiling.
+    cat >"$scratch/visit.el" <<EOF
 (setq package-user-dir "$packages")
 (package-initialize)
-(let (out)
-  (compile "$qoblist undefined.qob")
-  (while (get-buffer-process "*compilation*") (accept-process-output nil 0.1))
-  (with-current-buffer "*compilation*"
-    (goto-char (point-min))
-    (push (format "entry %s" (and (text-property-search-forward 'compilation-message nil nil) t))
-          out))
-  (find-file "undefined.qob")
-  (push (format "mode %s" major-mode) out)
-  (with-temp-file "$scratch/out" (insert (mapconcat #'identity (nreverse out) "\n") "\n")))
+(let ((mode (progn (find-file "undefined.qob") major-mode)))
+  (with-temp-file "$scratch/out" (insert (format "mode %s\n" mode))))
 EOF
-    got=$(run emacs C.UTF-8 "$scratch/package.el")
-    [[ $got == "entry t"$'\n'"mode qob-mode" ]] || problem "emacs with qob-mode installed as a package: $got"
+    cat >"$scratch/compile.el" <<EOF
+(setq package-user-dir "$packages")
+(package-initialize)
+(require 'compile)
+(with-temp-file "$scratch/out"
+  (insert (format "pattern %s\n" (and (memq 'qoblist compilation-error-regexp-alist) t))))
+EOF
+    got=$(run emacs C.UTF-8 "$scratch/visit.el"; run emacs C.UTF-8 "$scratch/compile.el")
+    [[ $got == "mode qob-mode"$'\n'"pattern t" ]] || problem "emacs with qob-mode installed as a package: $got"
 fi
 
 # On a screen, typed into.

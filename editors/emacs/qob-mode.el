@@ -93,7 +93,6 @@ byte."
           ((eq c ?\n) (1+ pos))
           ((and (eq c ?\r) (eq eol 0) (eq (char-after (1+ pos)) ?\n)) (+ pos 2)))))
 
-;;;###autoload
 (defun qob--target ()
   "The buffer's line and character column, (LINE . COLUMN), of the byte
 that the qoblist message just matched points at.  qoblist counts lines
