@@ -75,8 +75,17 @@ waitfor() { # TEXT
     tmux -L "$socket" capture-pane -p
     return 1
 }
-# Lets the screen settle after keys (an editor redraws when it is idle).
-settle() { sleep 0.5; }
+# Lets the screen settle after keys (an editor redraws when it is idle):
+# until it has not changed for 0.6 seconds, on a slow machine too.
+settle() {
+    local previous="" now same=0
+    for ((i = 0; i < 100 && same < 2; i++)); do
+        sleep 0.3
+        now=$(tmux -L "$socket" capture-pane -e -p)
+        if [[ $now == "$previous" ]]; then same=$((same + 1)); else same=0; fi
+        previous=$now
+    done
+}
 # Each editor in a server of its own: a server that was just told to end
 # may still hold its socket.
 sessions=0
