@@ -154,11 +154,10 @@ for program in "${programs[@]}"; do
     vim | nvim)
         start "$program" -N -u vimrc -i NONE
         settle
-        keys ':edit ++enc=cp932 sjis.qob' Enter ':silent make' Enter ':redraw!' Enter
-        waitfor 'sjis.qob'
-        keys ':cc 1' Enter
-        settle
-        keys Enter
+        keys ':edit ++enc=cp932 sjis.qob' Enter
+        waitfor '^日本%12x'
+        keys ':silent make' Enter ':redraw!' Enter ':silent cc 1' Enter ':echo "landed"' Enter
+        waitfor landed
         ;;
     emacs)
         start emacs -nw -Q -l "$lisp" --eval "'(setq compilation-ask-about-save nil)'"
