@@ -21,8 +21,8 @@ problem() {
     failed=1
 }
 scratch=$(mktemp -d)
-socket=qobscreen$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
+socket=
+trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 cd "$scratch"
 
 # The file typed into, and one of each mark: a blank before '^', a name
@@ -35,7 +35,7 @@ printf '^\x93\xfa\x96\x7b%%12x\n' >sjis.qob
 # The screen, one cell a line: ROW COLUMN CHARACTER ATTRIBUTES (the
 # colours and the rest that the last SGR sequences left), from 0.
 cells() {
-    tmux -L "$socket" capture-pane -e -p -N | python3 -c '
+    tmux -S "$socket" capture-pane -e -p -N | python3 -c '
 import re, sys, unicodedata
 for row, line in enumerate(sys.stdin.read().split("\n")):
     state, col = {}, 0
@@ -68,11 +68,11 @@ cell() { cells | awk -v r="$(($1 + top))" -v c="$2" '$1 == r && $2 == c { print 
 # Waits until the screen shows TEXT.
 waitfor() { # TEXT
     for ((i = 0; i < 100; i++)); do
-        tmux -L "$socket" capture-pane -p | grep -qF -- "$1" && return 0
+        tmux -S "$socket" capture-pane -p | grep -qF -- "$1" && return 0
         sleep 0.1
     done
     problem "$program: the screen never showed '$1':"
-    tmux -L "$socket" capture-pane -p
+    tmux -S "$socket" capture-pane -p
     return 1
 }
 # Lets the screen settle after keys (an editor redraws when it is idle):
@@ -81,22 +81,22 @@ settle() {
     local previous="" now same=0
     for ((i = 0; i < 100 && same < 2; i++)); do
         sleep 0.3
-        now=$(tmux -L "$socket" capture-pane -e -p)
+        now=$(tmux -S "$socket" capture-pane -e -p)
         if [[ $now == "$previous" ]]; then same=$((same + 1)); else same=0; fi
         previous=$now
     done
 }
-# Each editor in a server of its own: a server that was just told to end
-# may still hold its socket.
+# Each editor in a tmux server of its own, whose socket is in the scratch
+# folder: a server that was just told to end may still hold its socket.
 sessions=0
 start() { # COMMAND...
-    tmux -L "$socket" kill-server 2>/dev/null || true
+    tmux -S "$socket" kill-server 2>/dev/null || true
     sessions=$((sessions + 1))
-    socket=qobscreen$$-$sessions
-    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 16 -c "$scratch" \
+    socket=$scratch/tmux$sessions
+    tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 16 -c "$scratch" \
         "env LANG=C.UTF-8 TERM=xterm-256color $*"
 }
-keys() { tmux -L "$socket" send-keys "$@"; }
+keys() { tmux -S "$socket" send-keys "$@"; }
 
 vimfiles=$prefix/share/vim/vimfiles
 lisp=$prefix/share/emacs/site-lisp/qob-mode.el
@@ -114,7 +114,7 @@ for program in "${programs[@]}"; do
         esac
         waitfor '^XY^I%2' || continue
         settle
-        top=$(tmux -L "$socket" capture-pane -p | grep -n -m1 -F '^I%1' | cut -d: -f1)
+        top=$(tmux -S "$socket" capture-pane -p | grep -n -m1 -F '^I%1' | cut -d: -f1)
         top=$((top - 1))
         # The marks of a blank have a background (or reverse video).
         for place in "2 0 a blank before '^'" "2 3 a blank in a name" "2 6 a blank after a value" \
@@ -170,11 +170,11 @@ for program in "${programs[@]}"; do
         ;;
     esac
     settle
-    read -r x y < <(tmux -L "$socket" display -p '#{cursor_x} #{cursor_y}')
+    read -r x y < <(tmux -S "$socket" display -p '#{cursor_x} #{cursor_y}')
     under=$(cells | awk -v r="$y" -v c="$x" '$1 == r && $2 == c { print $3 }')
     [[ $under == 0078 ]] || {
         problem "$program: after :cnext in a Shift_JIS file the cursor is at $x $y, on U+$under, not on 'x':"
-        tmux -L "$socket" capture-pane -p
+        tmux -S "$socket" capture-pane -p
     }
 done
 exit $failed
