@@ -373,6 +373,8 @@ its diagnostics."
   "The qob-lsp installed beside this file (PREFIX/bin), else the one on
 `exec-path'.")
 
+(defvar eglot-server-programs)          ; Eglot's, once it is loaded
+
 (with-eval-after-load 'eglot
   (add-to-list 'eglot-server-programs `(qob-mode . (,qob-lsp-program))))
 
