@@ -95,6 +95,11 @@ for page in "$1" "$japage"; do
             grep -q . "$scratch/out" || problem "$what: nothing rendered"
             # The name of the program is never split across lines.
             grep -qE 'qob(-|‐)$' "$scratch/out" && problem "$what: qoblist hyphenated"
+            # Japanese is broken as its rules ask: no line ends with an
+            # opening bracket, or begins with a closing one or a stop.
+            if broken=$(grep -E '[「『（]$|^ *[」』）、。]' "$scratch/out"); then
+                problem "$what: broken at a bracket or a stop: $broken"
+            fi
             # The lines that are no literal line; wc -L counts their columns,
             # two for a wide character, in a UTF-8 locale.
             awk 'NR == FNR { literal[$0]; next }
