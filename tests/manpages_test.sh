@@ -39,12 +39,20 @@ if [[ -n ${3:-} ]]; then
         [[ $name == \#* || -z $name ]] || text[$name]=$(sed 's/{\([A-Z]*\)}/\1/g' <<<"$words")
     done <"$3"
     got=$(sed -n 's/^\.JD "[^"]*" "\(.*\)"$/\1/p' "$en" | sed 's/\\(dq/"/g; s/\\e/\\/g')
-    # The diagnostics, each of them; any other text the page quotes is one
-    # of the program's.
-    for name in undefined toomanyevents badformat badlinestart badvalue digitsonly notopened \
-        notread usage stdoutfailed; do
-        grep -qxF -- "${text[$name]}" <<<"$got" ||
-            problem "the English page does not give the program's English: ${text[$name]}"
+    # The diagnostics, the two warnings only a screen gets, what a screen
+    # says in place of three diagnostics, the closing line's texts and every
+    # hint, each of them; any other text the page quotes is one of the
+    # program's.
+    quoted=(undefined toomanyevents badformat badlinestart badvalue digitsonly notopened notread
+        usage stdoutfailed novalue beforeevent notopenedbecause notreadbecause usageonscreen
+        droppedone droppedname droppednames)
+    for name in "${!text[@]}"; do
+        [[ $name == hint?* ]] && quoted+=("$name")
+    done
+    for name in "${quoted[@]}"; do
+        [[ -n ${text[$name]+set} ]] || problem "english.txt has no text $name"
+        grep -qxF -- "${text[$name]-}" <<<"$got" ||
+            problem "the English page does not give the program's English: ${text[$name]-$name}"
     done
     while IFS= read -r quoted; do
         known=0
