@@ -182,7 +182,7 @@ mkdir near
 )
 
 # The closing line, after a warning 500 lines before it.
-for i in $(seq 500); do echo '^I%1'; done >big.qob
+for _ in $(seq 500); do echo '^I%1'; done >big.qob
 echo '^Q%1' >>big.qob
 got=$(onscreen C "qoblist big.qob")
 onpage "$(head -4 <<<"$got")" "$english" "$japanese"
