@@ -39,12 +39,20 @@ if [[ -n ${3:-} ]]; then
         [[ $name == \#* || -z $name ]] || text[$name]=$(sed 's/{\([A-Z]*\)}/\1/g' <<<"$words")
     done <"$3"
     got=$(sed -n 's/^\.JD "[^"]*" "\(.*\)"$/\1/p' "$en" | sed 's/\\(dq/"/g; s/\\e/\\/g')
-    # The diagnostics, each of them; any other text the page quotes is one
-    # of the program's.
-    for name in undefined toomanyevents badformat badlinestart badvalue digitsonly notopened \
-        notread usage stdoutfailed; do
-        grep -qxF -- "${text[$name]}" <<<"$got" ||
-            problem "the English page does not give the program's English: ${text[$name]}"
+    # The diagnostics, the two warnings only a screen gets, what a screen
+    # says in place of three diagnostics, the closing line's texts and every
+    # hint, each of them; any other text the page quotes is one of the
+    # program's.
+    quoted=(undefined toomanyevents badformat badlinestart badvalue digitsonly notopened notread
+        usage stdoutfailed novalue beforeevent notopenedbecause notreadbecause usageonscreen
+        droppedone droppedname droppednames)
+    for name in "${!text[@]}"; do
+        [[ $name == hint?* ]] && quoted+=("$name")
+    done
+    for name in "${quoted[@]}"; do
+        [[ -n ${text[$name]+set} ]] || problem "english.txt has no text $name"
+        grep -qxF -- "${text[$name]-}" <<<"$got" ||
+            problem "the English page does not give the program's English: ${text[$name]-$name}"
     done
     while IFS= read -r quoted; do
         known=0
@@ -95,6 +103,11 @@ for page in "$1" "$japage"; do
             grep -q . "$scratch/out" || problem "$what: nothing rendered"
             # The name of the program is never split across lines.
             grep -qE 'qob(-|‐)$' "$scratch/out" && problem "$what: qoblist hyphenated"
+            # Japanese is broken as its rules ask: no line ends with an
+            # opening bracket, or begins with a closing one or a stop.
+            if broken=$(grep -E '[「『（]$|^ *[」』）、。]' "$scratch/out"); then
+                problem "$what: broken at a bracket or a stop: $broken"
+            fi
             # The lines that are no literal line; wc -L counts their columns,
             # two for a wide character, in a UTF-8 locale.
             awk 'NR == FNR { literal[$0]; next }
