@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The commands README.md and the manual pages show, where they can run on
 # Linux: each must stand in the docs as written here, and do what they say;
-# and what the manual pages show of a run, in a pipe and on a terminal (a
+# and what they show of a run, in a pipe and on a terminal (a
 # pseudo-terminal that script(1) gives), is what the program writes.
 #   docs_test.sh QOBLIST SOURCEDIR
 set -euo pipefail
@@ -55,8 +55,8 @@ onscreen() {
 
 # Many files: one loop names the rejected files, the other every file with
 # any diagnostic; both stay quiet in a folder with no .qob file; *.qob
-# itself checks one. The README writes each loop on one line, the manual
-# pages over lines that fit the page.
+# itself checks one. The manual pages write each loop over lines that fit
+# the page; run as one line, it does the same.
 rejectedloop='for f in *.qob; do [ -e "$f" ] || continue; qoblist "$f" >/dev/null || echo "rejected: $f"; done'
 checkloop='for f in *.qob; do [ -e "$f" ] || continue; qoblist "$f" | LC_ALL=C grep -qv '\''^ *[0-9]* : \[pos:'\'' && echo "check: $f"; done'
 rejectedman='$ for f in *.qob; do [ \-e "$f" ] || continue
@@ -67,8 +67,6 @@ checkman='$ for f in *.qob; do [ \-e "$f" ] || continue
 # What the shell runs of a manual page's example: groff's escapes undone,
 # the prompt gone.
 unman() { sed 's/\\-/-/g; s/\\(aq/'\''/g; s/\\e/\\/g; s/^\$ //' <<<"$1"; }
-shown "$rejectedloop" "$src/README.md"
-shown "$checkloop" "$src/README.md"
 for page in "$english" "$japanese"; do
     grep -qzF -- "$rejectedman" "$page" || problem "not in $(basename "$page"): the rejected loop"
     grep -qzF -- "$checkman" "$page" || problem "not in $(basename "$page"): the check loop"
@@ -109,9 +107,28 @@ onpage $'^I%120^K%60^V%100^L%96\n^I%10^K%62' "$english" "$japanese"
 # A pipe through /dev/stdin lists as the file does.
 gzip -k song.qob
 pipe='gunzip -c song.qob.gz | qoblist /dev/stdin'
-shown "$pipe" "$src/README.md"
 manshown "$pipe"
 [[ $(sh -c "$pipe") == "$(qoblist song.qob)" ]] || problem "/dev/stdin lists otherwise"
+
+# The README's example: its listing of the sample file, and its rejected
+# file on a terminal under C.UTF-8 and C and read from a pipe, as it shows
+# them (each line indented four blanks, the pipe's CRs gone).
+readme=$src/README.md
+inreadme() { # TEXT
+    local line
+    while IFS= read -r line; do
+        [[ -z $line ]] && continue
+        grep -qxF -- "    $line" "$readme" || problem "not in README.md: $line"
+    done <<<"$1"
+}
+inreadme "$(qoblist "$src/examples/sample.qob" | tr -d '\r' | head -3)"
+badreadme="printf '^I%%10\n^X%%1\n^I%%2 \n' > bad.qob"
+grep -qxF -- "    \$ $badreadme" "$readme" || problem "not in README.md: $badreadme"
+sh -c "$badreadme"
+inreadme "$(onscreen C.UTF-8 'qoblist bad.qob')"
+inreadme "$(onscreen C 'qoblist bad.qob')"
+inreadme "$(qoblist bad.qob | iconv -c -f CP932 -t UTF-8 | tr -d '\r')"
+rm bad.qob
 
 # The manual pages' rejected file, made as they make it: on a terminal
 # under C and under C.UTF-8, and read from a pipe through iconv, as they

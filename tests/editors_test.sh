@@ -14,7 +14,7 @@
 #     no file it accepts, a warning on each name it reports and none where
 #     it reports none;
 #   - what the files set besides (file type, comments, saving, indenting,
-#     the Emacs package) and what the README says of them.
+#     the Emacs package) and what the manual says of them.
 # editors_screen_test.sh then types into each editor on a pseudo-terminal.
 # What the program shows is taken from it, run on a pseudo-terminal.
 #
@@ -430,7 +430,7 @@ for program in "${editors[@]}"; do
             problem "$program warns on ${corpus[i]}, of which qoblist reports no name: $bytes"
     done
 done
-# What the files set besides, and the README's lines for them.
+# What the files set besides, and the manual's lines for them.
 printf '^X%%1 \n' >FAULTS.QOB
 printf '\xef\xbb\xbf^I%%1\n' >bom.qob
 printf '\xff\xfe^\0I\0%%\0\x31\0\n\0' >utf16.qob
@@ -476,21 +476,24 @@ not: $want"
             cmp -s "$f" <(printf '^I%%1\n') || problem "$program wrote $f as $(od -An -c "$f")"
         done
     done
-    # The README's lines for a vimrc, after an install to a prefix, give
-    # the marks; its :clist is what Vim shows for its file.
-    vimrc=$(awk '/your vimrc/ { found = 1 } found && /^    / { print; block = 1; next }
-                 block { exit }' "$source/README.md" | sed 's/^    //; s/ *".*//; s|/usr/local|'"$scratch/prefix|")
-    [[ $vimrc == *"syntax on"* ]] || problem "the README's vimrc lines: $vimrc"
+    # The manual's lines for a vimrc, after an install to a prefix, give
+    # the marks; its :clist is what Vim shows for its file. (The manual's
+    # source as groff reads it: \(aq a quote, \- a hyphen.)
+    manual=$source/man/qoblist.1.in
+    untroff() { sed 's/\\(aq/'\''/g; s/\\-/-/g'; }
+    vimrc=$(sed -n '/^set runtimepath+=/,/^\.EE$/p' "$manual" | sed '$d' | untroff |
+        sed 's|/usr/local|'"$scratch/prefix|")
+    [[ $vimrc == *"syntax on"* ]] || problem "the manual's vimrc lines: $vimrc"
     printf '%s\n' "$vimrc" >"$scratch/vimrc"
     printf '^I%%10\n^X%%1\n^I%%2x\n' >bad.qob
     LANG=C vim -N -u "$scratch/vimrc" -i NONE -Es -c 'edit bad.qob' -c 'silent make' \
         -c "redir! > $scratch/clist" -c 'silent clist' -c 'redir END' \
         -c "call writefile([synIDattr(synIDtrans(synID(3, 5, 1)), 'name')], '$scratch/out')" \
         -c 'qa!' >/dev/null 2>&1 </dev/null || true
-    [[ $(cat "$scratch/out") == Error ]] || problem "the README's vimrc gives no marks: $(cat "$scratch/out")"
-    readme=$(sed -n '/^    :clist$/,/^$/p' "$source/README.md" | sed '1d; /^$/d; s/^    //')
-    [[ $(grep . "$scratch/clist") == "$readme" ]] || problem "the README's :clist:
-$readme
+    [[ $(cat "$scratch/out") == Error ]] || problem "the manual's vimrc gives no marks: $(cat "$scratch/out")"
+    shownlist=$(sed -n '/^:clist$/,/^\.EE$/p' "$manual" | sed '1d; $d' | untroff)
+    [[ $(grep . "$scratch/clist") == "$shownlist" ]] || problem "the manual's :clist:
+$shownlist
 where Vim shows:
 $(cat "$scratch/clist")"
 else
