@@ -6,7 +6,7 @@
 //     right: Shift_JIS and UTF-8 files show the same characters;
 //   - the Problems panel lists each diagnostic qoblist shows, at its line
 //     and column, with its level, its text and its hint, as qob-lsp words
-//     them (its own answer, through a small client of this script), in
+//     them (its own answer, through the test's own client), in
 //     English for an English VS Code;
 //   - each error's squiggle stands under the character qoblist points at,
 //     in the Shift_JIS file too (qoblist counts bytes, VS Code characters);
@@ -24,6 +24,7 @@ const net = require('net');
 const os = require('os');
 const path = require('path');
 const { spawn, execFileSync } = require('child_process');
+const { answers: serveranswers } = require('./lspclient');
 
 const [codeserverdir, vsix, qoblist, outdir] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (outdir === undefined) {
@@ -106,61 +107,6 @@ function charcolumn(name, line, column) {
     let start = 0;
     for (let n = 1; n < line; n += 1) start = bytes.indexOf(0x0a, start) + 1;
     return decode(name, bytes.subarray(start, start + column - 1)).length + 1;
-}
-
-// qob-lsp's own answer for a file, through a client of this script: what
-// VS Code is told, and so what its Problems panel must show.
-function serveranswer(server, folder, names) {
-    return new Promise((resolve, reject) => {
-        const child = spawn(server, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-        const answers = {};
-        let buffer = Buffer.alloc(0);
-        const send = (message) => {
-            const body = Buffer.from(JSON.stringify({ jsonrpc: '2.0', ...message }));
-            child.stdin.write(`Content-Length: ${body.length}\r\n\r\n`);
-            child.stdin.write(body);
-        };
-        const timer = setTimeout(() => {
-            child.kill();
-            reject(new Error(`qob-lsp answered for ${Object.keys(answers).length} of ${names.length} files`));
-        }, patience);
-        child.stdout.on('data', (data) => {
-            buffer = Buffer.concat([buffer, data]);
-            for (;;) {
-                const head = buffer.indexOf('\r\n\r\n');
-                if (head < 0) return;
-                const length = Number(/Content-Length: *([0-9]+)/i.exec(buffer.subarray(0, head).toString())[1]);
-                if (buffer.length < head + 4 + length) return;
-                const message = JSON.parse(buffer.subarray(head + 4, head + 4 + length).toString());
-                buffer = buffer.subarray(head + 4 + length);
-                if (message.id === 1) {
-                    send({ method: 'initialized', params: {} });
-                    for (const name of names) {
-                        const uri = `file://${path.join(folder, name)}`;
-                        const text = decode(name, files[name]);
-                        send({
-                            method: 'textDocument/didOpen',
-                            params: { textDocument: { uri, languageId: 'qob', version: 1, text } },
-                        });
-                    }
-                } else if (message.method === 'textDocument/publishDiagnostics') {
-                    answers[path.basename(message.params.uri)] = message.params.diagnostics;
-                    if (names.every((name) => answers[name] !== undefined)) {
-                        clearTimeout(timer);
-                        send({ id: 2, method: 'shutdown' });
-                    }
-                } else if (message.id === 2) {
-                    send({ method: 'exit' });
-                    resolve(answers);
-                }
-            }
-        });
-        send({
-            id: 1,
-            method: 'initialize',
-            params: { processId: process.pid, locale: 'en', rootUri: null, capabilities: {} },
-        });
-    });
 }
 
 function freeport() {
@@ -382,7 +328,15 @@ async function main() {
     const server = path.join(extensions, installed, 'server', 'qob-lsp');
     check(fs.existsSync(server), `the installed extension holds its server: ${server}`);
 
-    const answers = await serveranswer(server, folder, Object.keys(files));
+    // qob-lsp's own answer for each file, through a client of the test's:
+    // what VS Code is told, and so what its Problems panel must show.
+    const uri = (name) => `file://${path.join(folder, name)}`;
+    const told = await serveranswers(
+        server,
+        [],
+        Object.keys(files).map((name) => ({ uri: uri(name), text: decode(name, files[name]) })),
+    );
+    const answers = Object.fromEntries(Object.keys(files).map((name) => [name, told[uri(name)]]));
 
     const port = await freeport();
     const log = fs.openSync(path.join(outdir, 'code-server.log'), 'w');
