@@ -13,7 +13,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
+const { shown } = require('./shown');
 
 function need(module) {
     try {
@@ -149,28 +149,6 @@ const corpus = [
     '\r\n^I%1', '^X\r\n%1', '^I%1\n ^K%2', '^X\nY%1', '^K%1\n%2x', '^\xc3\xa9\t%3',
 ].map((text) => Buffer.from(text, 'latin1'));
 
-// What qoblist shows of FILE on a terminal: each diagnostic with a place,
-// as { line, column, type }, column counting bytes from 1, type 'e' or 'w'.
-function diagnostics(file) {
-    const quoted = (word) => `'${word.replace(/'/g, "'\\''")}'`;
-    let out;
-    try {
-        out = execFileSync('script', ['-qec', `${quoted(qoblist)} ${quoted(file)}`, '/dev/null'], {
-            env: { ...process.env, LANG: 'C', LC_ALL: '' },
-            encoding: 'latin1',
-        });
-    } catch (error) {
-        if (error.stdout === undefined || error.status === null) throw error;
-        out = error.stdout; // a rejected file: status 255
-    }
-    const found = [];
-    const place = /^[^\r\n]*?:([0-9]+):([0-9]+): (warning|error): /gm;
-    for (const match of out.replace(/\r/g, '').matchAll(place)) {
-        found.push({ line: Number(match[1]), column: Number(match[2]), type: match[3][0] });
-    }
-    return found;
-}
-
 // Where byte COLUMN (from 1) of line LINE (from 1) of the bytes stands in
 // VS Code's line, in UTF-16 code units from 0; the bytes are UTF-8.
 function unitat(bytes, line, column) {
@@ -184,11 +162,11 @@ function checkcorpus(grammar, folder) {
     corpus.forEach((bytes, i) => {
         const file = path.join(folder, `line${i}.qob`);
         fs.writeFileSync(file, bytes);
-        const shown = diagnostics(file);
+        const said = shown(qoblist, file);
         const got = marks(grammar, bytes.toString('utf8'));
         const at = (line, unit) => (got[line - 1] ?? '')[unit];
         const what = JSON.stringify(bytes.toString('latin1'));
-        const error = shown.find((d) => d.type === 'e');
+        const error = said.find((d) => d.severity === 'Error');
         if (error !== undefined) {
             if (at(error.line, unitat(bytes, error.line, error.column)) !== 'E') {
                 problem(`${what}: qoblist rejects ${error.line}:${error.column}, the grammar marks ${got.join('|')}`);
@@ -196,7 +174,7 @@ function checkcorpus(grammar, folder) {
         } else if (got.some((line) => line.includes('E'))) {
             problem(`${what}: qoblist accepts it, the grammar marks an error: ${got.join('|')}`);
         }
-        for (const warning of shown.filter((d) => d.type === 'w')) {
+        for (const warning of said.filter((d) => d.severity === 'Warning')) {
             // The name's first character after its '^' (none for an empty
             // name, nor for a value on a line that starts with '%').
             const unit = unitat(bytes, warning.line, warning.column);
@@ -206,10 +184,10 @@ function checkcorpus(grammar, folder) {
                 problem(`${what}: qoblist warns on the name at ${warning.line}:${warning.column}, the grammar marks ${got.join('|')}`);
             }
         }
-        if (shown.length === 0 && got.some((line) => /[WS]/.test(line))) {
+        if (said.length === 0 && got.some((line) => /[WS]/.test(line))) {
             problem(`${what}: qoblist says nothing of it, the grammar warns: ${got.join('|')}`);
         }
-        if (shown.length > 0) placed += 1;
+        if (said.length > 0) placed += 1;
     });
     // Most of the corpus is faulty: no place at all means no terminal.
     if (placed < corpus.length / 2) {

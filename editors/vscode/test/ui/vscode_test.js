@@ -25,6 +25,7 @@ const os = require('os');
 const path = require('path');
 const { spawn, execFileSync } = require('child_process');
 const { answers: serveranswers } = require('./lspclient');
+const { shown } = require('../shown');
 
 const [codeserverdir, vsix, qoblist, outdir] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (outdir === undefined) {
@@ -67,38 +68,6 @@ const files = {
 };
 const encodings = { 'sjis.qob': 'shift_jis' };
 const decode = (name, bytes) => new TextDecoder(encodings[name] ?? 'utf-8').decode(bytes);
-
-// What qoblist shows of FILE on a terminal under LANG=C: each diagnostic
-// with a place, { line, column, severity, text, hint }, column counting
-// bytes from 1.
-function shown(file) {
-    const quoted = (word) => `'${word.replace(/'/g, "'\\''")}'`;
-    let out;
-    try {
-        out = execFileSync('script', ['-qec', `${quoted(qoblist)} ${quoted(file)}`, '/dev/null'], {
-            env: { ...process.env, LANG: 'C', LC_ALL: '' },
-            encoding: 'latin1',
-        });
-    } catch (error) {
-        if (error.stdout === undefined || error.status === null) throw error;
-        out = error.stdout;
-    }
-    const found = [];
-    const lines = out.replace(/\r/g, '').split('\n');
-    lines.forEach((line, i) => {
-        const match = /^.*?:([0-9]+):([0-9]+): (warning|error): (.*)$/.exec(line);
-        if (match === null) return;
-        const hint = lines.slice(i + 1, i + 6).find((after) => / = hint: /.test(after));
-        found.push({
-            line: Number(match[1]),
-            column: Number(match[2]),
-            severity: match[3] === 'warning' ? 'Warning' : 'Error',
-            text: match[4],
-            hint: hint?.replace(/^.* = hint: /, ''),
-        });
-    });
-    return found;
-}
 
 // Where byte COLUMN (from 1) of line LINE stands in VS Code's line of the
 // decoded file, in characters from 1.
@@ -246,7 +215,7 @@ async function screenshot(page, name) {
 }
 
 async function checkproblems(page, name, answer, english) {
-    const want = shown(path.join(page.folder, name));
+    const want = shown(qoblist, path.join(page.folder, name));
     const rows = await waitfor(`the Problems panel for ${name}`, async () => {
         const found = await problems(page, name);
         return found.length >= want.length ? found : null;
