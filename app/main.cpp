@@ -3,7 +3,7 @@
 // end here.
 #include "main.h"
 
-#include "../diagnostics/diagnostic.h"
+#include "../diagnostics/outlet.h"
 #include "../eventlist/qobfile.h"
 #include "../stream/textout.h"
 #include "listing.h"
@@ -12,7 +12,7 @@ int qoblistmain(int argc, char **argv)
 {
     int listed = 0;
     if (argc < 2) {
-        report(diagnostic::usage, nullptr);
+        handon(newdiagnostic(diagkind::usage, nullptr));
     } else if (loadfile(argv[1])) {
         printevents();
         reportsummary();
@@ -21,7 +21,7 @@ int qoblistmain(int argc, char **argv)
     if (!textflush(&textstdout)) {
         // Standard output is what failed, so this one goes to the error
         // stream.
-        report(diagnostic::stdoutfailed, nullptr);
+        handon(newdiagnostic(diagkind::stdoutfailed, nullptr));
         textflush(&textstderr);
         return -1;
     }

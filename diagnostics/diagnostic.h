@@ -1,62 +1,74 @@
-// Every diagnostic the program writes, made in one place: a reader says
-// what it found, and where as offsets in the file; report turns that into
-// the fixed text a pipe or a file gets, or into what a screen shows: the
-// place as PATH:LINE:COLUMN and the level before the text, and after it
-// the line the diagnostic points into (see excerpt.h) and, where the
-// cause cannot be seen, a hint (see hint.h).
+// A diagnostic as a value: what a reader found and where, with all that an
+// outlet shows of it. The reader fills one and hands it on (handon); the
+// run's outlet (see outlet.h) writes it to standard output, as the fixed
+// texts a pipe or a file gets or as what a screen shows (place, level,
+// text, the line with a caret, a hint), or keeps it for a caller.
 #ifndef QOBLIST_DIAGNOSTICS_DIAGNOSTIC_H
 #define QOBLIST_DIAGNOSTICS_DIAGNOSTIC_H
 
-#include "../stream/textin.h"
+#include "../screen/screen.h"
 #include "excerpt.h"
+#include "hint.h"
 
 #include <cstddef>
 #include <cstdint>
 
-enum class diagnostic {
-    undefinedfield, // a name that is no key; the piece is the name
+enum class diagkind {
+    undefinedfield, // a value under a name that is no key; the piece is the name
     toomanyevents,  // a '^' that would begin a 1,025th event
     badlinestart,   // a byte that cannot start a line
     badvalue,       // a byte in a value that is no digit; the piece is it
-    notopened,      // the file cannot be opened; the piece is its path
-    notread,        // the file opened but cannot be read; the piece is its path
+    notopened,      // the file cannot be opened
+    notread,        // the file opened but cannot be read
     usage,          // no file was named
     stdoutfailed,   // standard output cannot be written: on standard error
 };
 
-// Where in the file a diagnostic points, as the reader knows it: the line,
-// counted from 1 (a line ends at LF or CR LF), and the offsets in the file
-// of that line's first byte and of the spot. The column is worked out from
-// them, counting bytes from 1, a CR that belongs to a CR LF not counted.
-struct place {
-    const char *path; // as given on the command line
-    uint64_t line;
-    uint64_t linestart;
-    uint64_t spot;
-    // Where a screen finds the line's bytes: in the stream the reader
-    // reads, standing at offset reached (see cutexcerpt) ...
-    textin *in;
-    uint64_t reached;
-    // ... or, from a reader that holds the whole input, cut already.
-    const excerpt *cut;
+// How much a diagnostic matters: a warning lets the load go on.
+enum class level { warning, error };
+
+struct diagnostic {
+    diagkind kind;
+    // The file as named on the command line (or the name a caller gave
+    // bytes in memory): where it points, and what the messages that
+    // concern the file name.
+    const char *path;
+    // Where it points, for the first four kinds: the line, counted from 1
+    // (a line ends at LF or CR LF), the column, counting bytes from 1 (the
+    // CR of a CR LF is no byte of the line), and the offset in the file of
+    // the byte it concerns: for a name its '^', or the '%' that opens the
+    // line of a value with no name of its own.
+    bool placed;
+    uint64_t line, column, spot;
+    // The name's bytes, or the offending byte.
+    const char *piece;
+    size_t piecelen;
+    // Why the file could not be opened or read: errno's value.
+    int error;
+    // The line around the spot, where the outlet shows one (shown.bytes
+    // nullptr where it has none), cut as the outlet reads it; and the hint
+    // (sure.kind hintkind::none where there is none).
+    excerpt shown;
+    hint sure;
 };
 
-// Writes diagnostic d. at is the place in the file it concerns; nullptr
-// for those that concern none. piece is the n bytes the diagnostic shows:
-// the name, the offending byte, or the path. error is why a file could not
-// be opened or read (errno's value).
-void report(diagnostic d, const place *at, const char *piece = nullptr, size_t n = 0,
-            int error = 0);
+// A diagnostic of kind d with nothing filled in yet.
+inline diagnostic newdiagnostic(diagkind d, const char *path)
+{
+    return {d, path, false, 0, 0, 0, nullptr, 0, 0, {nullptr, 0, 0, false, false}, {}};
+}
 
-// After a listing, on a screen: when the load reported undefined names,
-// one line that says how many values were dropped under which names, and
-// on which line the first was, since the listing may have pushed them out
-// of sight. It names the file, no place: an editor that takes each
-// PATH:LINE:COLUMN for an entry does not take it for one more. Pipes and
-// files get nothing.
-void reportsummary();
+level levelof(diagkind d);
 
-// A load begins: no undefined name is reported yet.
-void reportstart();
+// Whether the run's outlet shows the line and the hint of a diagnostic,
+// and if so how it reads bytes from the file (dest: the character set,
+// where a cut may fall). A file or a pipe shows neither, and a reader
+// then holds no line. Asked when a diagnostic is found, not before: a
+// listing with no diagnostic asks the system nothing.
+bool outletreads(outlet *dest);
+
+// Hands d to the run's outlet. The bytes d points to need last only
+// until it returns.
+void handon(const diagnostic &d);
 
 #endif

@@ -6,68 +6,49 @@
 #include <cstring>
 
 // Where the shown part of a line begins, when it cannot begin at the line's
-// start: at the first character that begins at or after offset from, the
+// start: at the first character that begins at or after offset at, the
 // bytes before spot read as dest reads them. Which bytes make a character
 // is certain only from a byte where one must begin (showsync) or from the
 // line's start: the characters are read from the last such point at or
-// before from; where none lies among the bytes held from lo (the line's
-// start, or the first byte held), the part begins at the first such point
-// after from, or at the spot.
-static uint64_t firstcharacter(textin *in, outlet dest, uint64_t lo, uint64_t from, uint64_t spot,
-                               bool linestartheld)
+// before at; where none lies among the bytes held from p (at offset
+// from: the line's start, where linestartheld, or the first byte held),
+// the part begins at the first such point after at, or at the spot.
+static uint64_t firstcharacter(const unsigned char *p, uint64_t from, uint64_t at, uint64_t spot,
+                               bool linestartheld, outlet dest)
 {
-    // Offsets from lo on; all held, one after the other.
-    const unsigned char *p = textbyte(in, lo);
-    size_t at = static_cast<size_t>(from - lo), end = static_cast<size_t>(spot - lo);
-    size_t sure = at;
+    size_t begin = static_cast<size_t>(at - from), end = static_cast<size_t>(spot - from);
+    size_t sure = begin;
     while (sure > 0 && !showsync(dest, p[sure]))
         sure--;
     if (!showsync(dest, p[sure]) && !(sure == 0 && linestartheld)) {
-        for (sure = at; sure < end && !showsync(dest, p[sure]); sure++) {
+        for (sure = begin; sure < end && !showsync(dest, p[sure]); sure++) {
         }
-        return lo + sure;
+        return from + sure;
     }
-    while (sure < at) {
+    while (sure < begin) {
         char unit[escaperoom];
         size_t made;
         int width;
         sure += showunit(dest, p + sure, end - sure, unit, &made, &width);
     }
-    return lo + sure;
+    return from + sure;
 }
 
-bool cutexcerpt(textin *in, uint64_t reached, uint64_t linestart, uint64_t spot, outlet dest,
-                excerpt *ex)
+void cutline(const unsigned char *held, uint64_t from, uint64_t to, uint64_t linestart,
+             uint64_t spot, outlet dest, excerpt *ex)
 {
-    // The bytes within reach either side of the spot; and past the reach,
-    // three more, to tell a CR LF just past it and to read a character
-    // that runs over it whole.
-    static unsigned char window[2 * excerptreach + 3];
-    uint64_t heldfrom = reached > texthistory ? reached - texthistory : 0;
-    if (spot < heldfrom)
-        return false;
-    uint64_t from = spot > excerptreach ? spot - excerptreach : 0;
-    if (from < heldfrom)
-        from = heldfrom;
-    if (from < linestart)
-        from = linestart;
-    else if (from > linestart)
-        from = firstcharacter(in, dest, heldfrom > linestart ? heldfrom : linestart, from, spot,
-                              linestart >= heldfrom);
-    ex->cutbefore = from > linestart;
-    uint64_t to = spot + excerptreach + 3;
-    uint64_t blockend = textoffset(in, in->end);
-    size_t n = static_cast<size_t>((to < blockend ? to : blockend) - from);
-    memcpy(window, textbyte(in, from), n);
-    if (to > blockend) {
-        size_t more = textpeek(in, static_cast<size_t>(to - blockend));
-        memcpy(window + n, in->ahead, more);
-        n += more;
-    }
+    uint64_t begin = spot > excerptreach ? spot - excerptreach : 0;
+    if (begin <= from)
+        begin = from;
+    if (begin > linestart)
+        begin = firstcharacter(held, from, begin, spot, from == linestart, dest);
+    ex->cutbefore = begin > linestart;
+    const unsigned char *window = held + (begin - from);
+    size_t n = static_cast<size_t>(to - begin);
     // The line's end: an LF (a CR before it left out) or the end of the
     // input, within reach; else the line runs on and is cut, before the
     // character that runs over the reach.
-    size_t s = static_cast<size_t>(spot - from);
+    size_t s = static_cast<size_t>(spot - begin);
     size_t reach = n < s + excerptreach ? n : s + excerptreach;
     size_t e = s;
     while (e < reach && window[e] != '\n')
@@ -93,7 +74,6 @@ bool cutexcerpt(textin *in, uint64_t reached, uint64_t linestart, uint64_t spot,
     ex->bytes = window;
     ex->n = e;
     ex->spot = s;
-    return true;
 }
 
 size_t excerptgutter(uint64_t line)

@@ -9,13 +9,17 @@
 #define QOBLIST_DIAGNOSTICS_EXCERPT_H
 
 #include "../screen/screen.h"
-#include "../stream/textin.h"
 
 #include <cstddef>
 #include <cstdint>
 
 // Bytes of a line looked at on either side of its spot, at most.
 constexpr size_t excerptreach = 256;
+
+// Bytes after the spot a cut needs to see: the reach, and past it three
+// more, to tell a CR LF just past it and to read a character that runs
+// over it whole.
+constexpr size_t excerptneeds = excerptreach + 3;
 
 // The columns an excerpt takes at most, gutter and all.
 constexpr int excerptcolumns = 80;
@@ -30,16 +34,16 @@ struct excerpt {
     bool cutbefore, cutafter;
 };
 
-// Cuts the part of a line to show on dest from the stream in, whose reader
-// stands at offset reached: the line began at offset linestart, and the
-// spot is at offset spot. What is shown must not hang on where the reads
-// happened to end, so only the texthistory bytes before reached count as
-// held: a spot further back shows no line (the result is false), and
-// nothing further back is shown; what lies past the block is read ahead.
-// A cut falls between two characters as dest reads them. The bytes stay
-// good until the next call.
-bool cutexcerpt(textin *in, uint64_t reached, uint64_t linestart, uint64_t spot, outlet dest,
-                excerpt *ex);
+// Cuts the part of a line to show on dest from the bytes of it held:
+// held points at the byte at offset from, and the bytes up to offset to
+// are there (the line's end, or the input's, may lie among them, and
+// they need go no further than excerptneeds past the spot). The line
+// began at offset linestart, at or before from: where it is before from,
+// the bytes in between are not held, and nothing before from is shown.
+// The spot is at offset spot, at or after from. A cut falls between two
+// characters as dest reads them. ex->bytes points into held.
+void cutline(const unsigned char *held, uint64_t from, uint64_t to, uint64_t linestart,
+             uint64_t spot, outlet dest, excerpt *ex);
 
 // The columns of the gutter for line: its digits, at least five.
 size_t excerptgutter(uint64_t line);

@@ -1,8 +1,10 @@
 #include "hint.h"
 
+#include "../charset/ascii.h"
 #include "../charset/charsets.h"
-#include "../charset/hinttables.h"
-#include "../stream/rawio.h"
+#include "diagnostic.h"
+#include "hinttables.h"
+#include "nearname.h"
 #include "say.h"
 
 #include <cerrno>
@@ -56,7 +58,7 @@ static hintchar spotchar(const unsigned char *s, size_t n)
 
 static bool iskey(uint32_t cp)
 {
-    return cp != 0 && cp < 0x80 && memchr(hinttargets, static_cast<int>(cp), hintkeycount);
+    return cp != 0 && cp < 0x80 && memchr(fieldkeys, static_cast<int>(cp), keycount);
 }
 
 // A blank: what a person cannot tell from a blank or nothing at all.
@@ -71,66 +73,60 @@ static bool unseen(uint32_t cp)
     return cp != 0 && (blank(cp) || invisible(cp));
 }
 
-// The hint line: the gutter's blanks, " = ", "hint: " and text m.
-static bool hintline(textout *out, outlet dest, size_t gutter, message m,
-                     const piece *pieces = nullptr)
+static hint hintof(hintkind kind)
 {
-    textblanks(out, gutter);
-    textput(out, " = ", 3);
-    say(out, dest, message::hint);
-    textput(out, " ", 1);
-    sayline(out, dest, m, pieces);
-    return true;
+    hint h = {};
+    h.kind = kind;
+    return h;
 }
 
 // The hint for a character that is a form or a look-alike of one of the
 // targets allowed (bits of hinttargets): "'Ｉ' is full-width: write 'I'".
 // Look-alikes count only outside ASCII, where the reader's own rules do
 // not explain them.
-static bool formhint(textout *out, outlet dest, size_t gutter, const unsigned char *s, hintchar c,
-                     uint32_t allowed)
+static hint formhint(const unsigned char *s, hintchar c, uint32_t allowed)
 {
     const hintmeaning *m = hintmeaningof(c.cp);
     if (m == nullptr)
-        return false;
-    piece thechar = bytespiece(piecekind::bytes, reinterpret_cast<const char *>(s), c.len);
-    piece code = numberpiece(piecekind::code, c.cp);
+        return hintof(hintkind::none);
+    hint h = hintof(hintkind::none);
+    h.chars = s;
+    h.charslen = c.len;
+    h.code = c.cp;
     if (m->form > 0 && (allowed >> (m->form - 1) & 1) && m->kind != hintform::lowercase) {
-        piece to = bytespiece(piecekind::text, &hinttargets[m->form - 1], 1);
-        if (m->kind == hintform::fullwidth) {
-            piece pieces[] = {thechar, to};
-            return hintline(out, dest, gutter, message::hintwide, pieces);
-        }
-        piece pieces[] = {thechar, code, to};
-        return hintline(out, dest, gutter, message::hintform, pieces);
+        h.kind = m->kind == hintform::fullwidth ? hintkind::wide : hintkind::form;
+        h.to = hinttargets[m->form - 1u];
+        return h;
     }
     uint32_t looks = m->looks & allowed;
     if (c.cp < 0x80 || looks == 0 || (looks & (looks - 1)) != 0)
-        return false;
+        return hintof(hintkind::none);
     int target = 0;
     while (!(looks >> target & 1))
         target++;
-    piece pieces[] = {thechar, code, bytespiece(piecekind::text, &hinttargets[target], 1)};
-    return hintline(out, dest, gutter, message::hintlooks, pieces);
+    h.kind = hintkind::looks;
+    h.to = hinttargets[static_cast<size_t>(target)];
+    return h;
 }
 
 // An undefined name: a key in the wrong case, a form or a look-alike of a
 // key, a key with what does not show around it, or no name at all.
-static bool namehint(textout *out, outlet dest, size_t gutter, const hintcase &c)
+static hint namehint(const diagnostic &d)
 {
-    const unsigned char *s = reinterpret_cast<const unsigned char *>(c.piece);
-    if (c.n == 0) {
-        if (c.line == nullptr || c.line->spot >= c.line->n)
-            return false;
-        bool percent = c.line->bytes[c.line->spot] == '%';
-        return hintline(out, dest, gutter, percent ? message::hintnonameline : message::hintnoname);
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(d.piece);
+    const excerpt &line = d.shown;
+    if (d.piecelen == 0) {
+        if (line.bytes == nullptr || line.spot >= line.n)
+            return hintof(hintkind::none);
+        bool percent = line.bytes[line.spot] == '%';
+        return hintof(percent ? hintkind::nonameline : hintkind::noname);
     }
-    bool utf8 = wellformed(s, c.n);
+    bool utf8 = wellformed(s, d.piecelen);
     // A name is at most 255 bytes, so as many characters.
     hintchar chars[256];
     size_t count = 0;
-    for (size_t i = 0; i < c.n && count < 256; count++) {
-        chars[count] = readchar(s + i, c.n - i, utf8);
+    for (size_t i = 0; i < d.piecelen && count < 256; count++) {
+        chars[count] = readchar(s + i, d.piecelen - i, utf8);
         i += chars[count].len;
     }
     size_t first = 0, last = count;
@@ -140,65 +136,62 @@ static bool namehint(textout *out, outlet dest, size_t gutter, const hintcase &c
         last--;
     if (first > 0 || last < count) {
         if (last - first != 1 || !iskey(chars[first].cp))
-            return false;
-        char key = static_cast<char>(chars[first].cp);
-        piece keyp = bytespiece(piecekind::text, &key, 1);
+            return hintof(hintkind::none);
+        hint h = hintof(hintkind::around);
+        h.key = static_cast<char>(chars[first].cp);
         if (count == 2) {
-            piece code = numberpiece(piecekind::code, chars[first == 0 ? 1 : 0].cp);
-            if (first == 0) {
-                piece pieces[] = {keyp, code};
-                return hintline(out, dest, gutter, message::hintafter, pieces);
-            }
-            piece pieces[] = {code, keyp};
-            return hintline(out, dest, gutter, message::hintbefore, pieces);
+            h.kind = first == 0 ? hintkind::after : hintkind::before;
+            h.code = chars[first == 0 ? 1 : 0].cp;
+            return h;
         }
-        piece pieces[] = {keyp, numberpiece(piecekind::decimal, count - 1),
-                          numberpiece(piecekind::code, chars[first > 0 ? 0 : last].cp)};
-        return hintline(out, dest, gutter, message::hintaround, pieces);
+        h.count = count - 1;
+        h.code = chars[first > 0 ? 0 : last].cp;
+        return h;
     }
     if (count != 1)
-        return false;
+        return hintof(hintkind::none);
     hintchar ch = chars[0];
     const hintmeaning *m = hintmeaningof(ch.cp);
     if (m == nullptr)
-        return false;
-    uint32_t keybits = (1u << hintkeycount) - 1;
+        return hintof(hintkind::none);
+    uint32_t keybits = (1u << keycount) - 1;
     if (m->kind == hintform::fullwidth || m->kind == hintform::compat)
-        return formhint(out, dest, gutter, s, ch, keybits);
+        return formhint(s, ch, keybits);
     // The keys it may have been meant as: by its case, then by its looks.
-    char keys[2][2] = {{'^', 0}, {'^', 0}};
+    char keys[2] = {0, 0};
     int found = 0;
     bool bycase = m->kind == hintform::lowercase;
     if (bycase)
-        keys[found++][1] = hinttargets[m->form - 1];
+        keys[found++] = hinttargets[m->form - 1u];
     int like = -1;
-    for (int k = 0; k < hintkeycount; k++) {
-        bool upper = (m->looks >> k & 1) != 0, lower = (m->looks >> (19 + k) & 1) != 0;
+    for (int k = 0; k < keycount; k++) {
+        bool upper = (m->looks >> k & 1) != 0, lower = (m->looks >> (hintlowerbit + k) & 1) != 0;
         if (!upper && !lower)
             continue;
-        if (found > 0 && keys[0][1] == hinttargets[k])
+        if (found > 0 && keys[0] == fieldkeys[k])
             continue;
         if (found == 2)
-            return false;
-        keys[found++][1] = hinttargets[k];
-        like = upper ? k : 19 + k;
+            return hintof(hintkind::none);
+        keys[found++] = fieldkeys[k];
+        like = upper ? k : hintlowerbit + k;
     }
-    if (found == 2) {
-        piece pieces[] = {bytespiece(piecekind::text, keys[0], 2),
-                          bytespiece(piecekind::text, keys[1], 2)};
-        return hintline(out, dest, gutter, message::hinteither, pieces);
-    }
-    piece key = bytespiece(piecekind::text, keys[0], 2);
     if (found == 0)
-        return false;
+        return hintof(hintkind::none);
+    hint h = hintof(hintkind::keycase);
+    h.key = keys[0];
+    if (found == 2) {
+        h.kind = hintkind::either;
+        h.other = keys[1];
+        return h;
+    }
     if (bycase)
-        return hintline(out, dest, gutter, message::hintcase, &key);
-    static const char lowerkeys[] = "ikvlwmt";
-    const char *likechar = like < 19 ? &hinttargets[like] : &lowerkeys[like - 19];
-    piece pieces[] = {bytespiece(piecekind::bytes, c.piece, c.n),
-                      numberpiece(piecekind::code, ch.cp), bytespiece(piecekind::text, likechar, 1),
-                      key};
-    return hintline(out, dest, gutter, message::hintlookskey, pieces);
+        return h;
+    h.kind = hintkind::lookskey;
+    h.chars = s;
+    h.charslen = d.piecelen;
+    h.code = ch.cp;
+    h.to = like < hintlowerbit ? fieldkeys[like] : asciifold(fieldkeys[like - hintlowerbit]);
+    return h;
 }
 
 // Whether the line looks like UTF-16 read as bytes: every second byte,
@@ -217,104 +210,180 @@ static bool utf16(const excerpt &line)
 // A line that cannot start as it does: a byte order mark, UTF-16, a
 // comment, blanks before '^', a key and '%' with no '^', or a form or a
 // look-alike of '^' or '%'.
-static bool linestarthint(textout *out, outlet dest, size_t gutter, const hintcase &c)
+static hint linestarthint(const diagnostic &d)
 {
-    if (c.line == nullptr || c.line->spot >= c.line->n)
-        return false;
-    const unsigned char *b = c.line->bytes + c.line->spot;
-    size_t n = c.line->n - c.line->spot;
-    if (c.spot == 0 && n >= 3 && b[0] == 0xef && b[1] == 0xbb && b[2] == 0xbf)
-        return hintline(out, dest, gutter, message::hintbom);
+    const excerpt &line = d.shown;
+    if (line.bytes == nullptr || line.spot >= line.n)
+        return hintof(hintkind::none);
+    const unsigned char *b = line.bytes + line.spot;
+    size_t n = line.n - line.spot;
+    if (d.spot == 0 && n >= 3 && b[0] == 0xef && b[1] == 0xbb && b[2] == 0xbf)
+        return hintof(hintkind::bom);
     bool bom16 =
-        c.spot == 0 && n >= 2 && ((b[0] == 0xff && b[1] == 0xfe) || (b[0] == 0xfe && b[1] == 0xff));
-    if (bom16 || utf16(*c.line))
-        return hintline(out, dest, gutter, message::hintutf16);
+        d.spot == 0 && n >= 2 && ((b[0] == 0xff && b[1] == 0xfe) || (b[0] == 0xfe && b[1] == 0xff));
+    if (bom16 || utf16(line))
+        return hintof(hintkind::utf16);
     if (b[0] == '#' || b[0] == ';' || (n >= 2 && b[0] == '/' && b[1] == '/'))
-        return hintline(out, dest, gutter, message::hintcomment);
+        return hintof(hintkind::comment);
     size_t i = 0;
     for (hintchar h; i < n && blank((h = spotchar(b + i, n - i)).cp);)
         i += h.len;
     if (i > 0 && i < n && (b[i] == '^' || b[i] == '%'))
-        return hintline(out, dest, gutter, message::hintindent);
+        return hintof(hintkind::indent);
     if (n >= 2 && iskey(b[0]) && b[1] == '%') {
         size_t end = 2;
         while (end < n && end < 22 && b[end] >= '0' && b[end] <= '9')
             end++;
-        piece field = bytespiece(piecekind::bytes, reinterpret_cast<const char *>(b), end);
-        return hintline(out, dest, gutter, message::hintnocaret, &field);
+        hint h = hintof(hintkind::nocaret);
+        h.chars = b;
+        h.charslen = end;
+        return h;
     }
-    return formhint(out, dest, gutter, b, spotchar(b, n), 1u << hintcaret | 1u << hintpercent);
+    return formhint(b, spotchar(b, n), 1u << hintcaret | 1u << hintpercent);
 }
 
 // A byte in a value that is no digit: blanks at the line's end or before
 // the next field, a sign or a separator, a CR alone, a key after the
 // digits, UTF-16, or a form or a look-alike of a digit.
-static bool valuehint(textout *out, outlet dest, size_t gutter, const hintcase &c)
+static hint valuehint(const diagnostic &d)
 {
-    if (c.line == nullptr || c.line->spot >= c.line->n)
-        return false;
-    const unsigned char *b = c.line->bytes + c.line->spot;
-    size_t n = c.line->n - c.line->spot;
+    const excerpt &line = d.shown;
+    if (line.bytes == nullptr || line.spot >= line.n)
+        return hintof(hintkind::none);
+    const unsigned char *b = line.bytes + line.spot;
+    size_t n = line.n - line.spot;
     hintchar h = spotchar(b, n);
     if (blank(h.cp)) {
         size_t i = 0;
         while (i < n && blank((h = spotchar(b + i, n - i)).cp))
             i += h.len;
-        if (i == n && !c.line->cutafter)
-            return hintline(out, dest, gutter, message::hinttrailing);
+        if (i == n && !line.cutafter)
+            return hintof(hintkind::trailing);
         if (i < n && b[i] == '^')
-            return hintline(out, dest, gutter, message::hintbetween);
-        return false;
+            return hintof(hintkind::between);
+        return hintof(hintkind::none);
     }
     if (b[0] == '-' || b[0] == '+' || b[0] == '.' || b[0] == ',')
-        return hintline(out, dest, gutter, message::hintsign);
+        return hintof(hintkind::sign);
     if (b[0] == '\r' && n >= 2 && (b[1] == '^' || b[1] == '%'))
-        return hintline(out, dest, gutter, message::hintcr);
+        return hintof(hintkind::cr);
     if (iskey(b[0]) && n >= 2 && b[1] == '%') {
-        char key[2] = {'^', static_cast<char>(b[0])};
-        piece keyp = bytespiece(piecekind::text, key, 2);
-        return hintline(out, dest, gutter, message::hintkeyletter, &keyp);
+        hint k = hintof(hintkind::keyletter);
+        k.key = static_cast<char>(b[0]);
+        return k;
     }
-    if (b[0] == 0 && utf16(*c.line))
-        return hintline(out, dest, gutter, message::hintutf16);
+    if (b[0] == 0 && utf16(line))
+        return hintof(hintkind::utf16);
     uint32_t digits = ((1u << 10) - 1) << hintdigit0;
-    return h.cp >= 0x80 && formhint(out, dest, gutter, b, h, digits);
+    if (h.cp < 0x80)
+        return hintof(hintkind::none);
+    return formhint(b, h, digits);
 }
 
 // A file that is not there: one whose name differs only by case or by a
 // ".txt" ending.
-static bool filehint(textout *out, outlet dest, size_t gutter, const hintcase &c)
+static hint filehint(const diagnostic &d)
 {
     static char found[4096];
-    if (c.error != ENOENT || !rawsibling(c.piece, found, sizeof found))
-        return false;
-    piece path = bytespiece(piecekind::path, found, strlen(found));
-    return hintline(out, dest, gutter, message::hintsibling, &path);
+    if (d.error != ENOENT || !nearname(d.path, found, sizeof found))
+        return hintof(hintkind::none);
+    hint h = hintof(hintkind::sibling);
+    h.path = found;
+    return h;
 }
 
-void puthint(textout *out, outlet dest, size_t gutter, const hintcase &c)
+hint findhint(const diagnostic &d, outlet)
 {
-    if (!isscreen(dest))
-        return;
-    switch (c.d) {
-    case diagnostic::undefinedfield:
-        namehint(out, dest, gutter, c);
-        break;
-    case diagnostic::badlinestart:
-        linestarthint(out, dest, gutter, c);
-        break;
-    case diagnostic::badvalue:
-        valuehint(out, dest, gutter, c);
-        break;
-    case diagnostic::toomanyevents:
-        hintline(out, dest, gutter, message::hintsplit);
-        break;
-    case diagnostic::notopened:
-        filehint(out, dest, gutter, c);
-        break;
-    case diagnostic::notread:
-    case diagnostic::usage:
-    case diagnostic::stdoutfailed:
+    switch (d.kind) {
+    case diagkind::undefinedfield:
+        return namehint(d);
+    case diagkind::badlinestart:
+        return linestarthint(d);
+    case diagkind::badvalue:
+        return valuehint(d);
+    case diagkind::toomanyevents:
+        return hintof(hintkind::split);
+    case diagkind::notopened:
+        return filehint(d);
+    case diagkind::notread:
+    case diagkind::usage:
+    case diagkind::stdoutfailed:
         break;
     }
+    return hintof(hintkind::none);
+}
+
+// The text of each kind, in hintkind's order.
+static const message hinttexts[] = {
+    message::count,        message::hintcase,     message::hintwide,    message::hintform,
+    message::hintlookskey, message::hintlooks,    message::hinteither,  message::hintafter,
+    message::hintbefore,   message::hintaround,   message::hintnoname,  message::hintnonameline,
+    message::hintbom,      message::hintutf16,    message::hintindent,  message::hintnocaret,
+    message::hintcomment,  message::hinttrailing, message::hintbetween, message::hintkeyletter,
+    message::hintsign,     message::hintcr,       message::hintsplit,   message::hintsibling,
+};
+static_assert(sizeof hinttexts / sizeof hinttexts[0] == static_cast<size_t>(hintkind::sibling) + 1,
+              "a text for each kind of hint");
+
+void puthinttext(textout *out, outlet dest, const hint &h)
+{
+    // The pieces each kind names, in the order its English text names
+    // them; a key in most texts with the '^' that begins its field.
+    char key[2] = {'^', h.key}, other[2] = {'^', h.other};
+    const char *chars = reinterpret_cast<const char *>(h.chars);
+    piece thechar = bytespiece(piecekind::bytes, chars, h.charslen);
+    piece code = numberpiece(piecekind::code, h.code);
+    piece to = bytespiece(piecekind::text, &h.to, 1);
+    piece caretkey = bytespiece(piecekind::text, key, 2);
+    piece letter = bytespiece(piecekind::text, &h.key, 1);
+    piece pieces[4] = {};
+    switch (h.kind) {
+    case hintkind::keycase:
+    case hintkind::keyletter:
+        pieces[0] = caretkey;
+        break;
+    case hintkind::wide:
+        pieces[0] = thechar, pieces[1] = to;
+        break;
+    case hintkind::form:
+    case hintkind::looks:
+        pieces[0] = thechar, pieces[1] = code, pieces[2] = to;
+        break;
+    case hintkind::lookskey:
+        pieces[0] = thechar, pieces[1] = code, pieces[2] = to, pieces[3] = caretkey;
+        break;
+    case hintkind::either:
+        pieces[0] = caretkey, pieces[1] = bytespiece(piecekind::text, other, 2);
+        break;
+    case hintkind::after:
+        pieces[0] = letter, pieces[1] = code;
+        break;
+    case hintkind::before:
+        pieces[0] = code, pieces[1] = letter;
+        break;
+    case hintkind::around:
+        pieces[0] = letter, pieces[1] = numberpiece(piecekind::decimal, h.count), pieces[2] = code;
+        break;
+    case hintkind::nocaret:
+        pieces[0] = thechar;
+        break;
+    case hintkind::sibling:
+        pieces[0] = bytespiece(piecekind::path, h.path, strlen(h.path));
+        break;
+    default:
+        break;
+    }
+    say(out, dest, hinttexts[static_cast<size_t>(h.kind)], pieces);
+}
+
+void puthint(textout *out, outlet dest, size_t gutter, const hint &h)
+{
+    if (!isscreen(dest) || h.kind == hintkind::none)
+        return;
+    textblanks(out, gutter);
+    textput(out, " = ", 3);
+    say(out, dest, message::hint);
+    textput(out, " ", 1);
+    puthinttext(out, dest, h);
+    textput(out, "\n", 1);
 }

@@ -8,26 +8,63 @@
 
 #include "../screen/screen.h"
 #include "../stream/textout.h"
-#include "diagnostic.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// What a hint for diagnostic d can look at: the piece it shows (the name,
-// the offending byte, the path), the line shown under it (nullptr where
-// none is), the offset in the file of its spot, and why a file could not
-// be opened or read (errno's value).
-struct hintcase {
-    diagnostic d;
-    const char *piece;
-    size_t n;
-    const excerpt *line;
-    uint64_t spot;
-    int error;
+struct diagnostic;
+
+// What a hint says, each kind one text (english.txt's hint... texts, in
+// that order).
+enum class hintkind : uint8_t {
+    none,
+    keycase,    // a key in the wrong case: KEY
+    wide,       // a full-width form: CHAR, TO
+    form,       // another compatibility form or digit: CHAR, CODE, TO
+    lookskey,   // a look-alike of a key, for a name: CHAR, CODE, LIKE, KEY
+    looks,      // a look-alike of '^', '%' or a digit: CHAR, CODE, TO
+    either,     // one of two keys: KEY, OTHER
+    after,      // a key, then what does not show: KEY, CODE
+    before,     // what does not show, then a key: CODE, KEY
+    around,     // what does not show around a key: KEY, COUNT, CODE
+    noname,     // '^' and no name
+    nonameline, // a line of '%' with no name before it
+    bom,        // a UTF-8 byte order mark
+    utf16,      // UTF-16
+    indent,     // blanks before '^'
+    nocaret,    // a key and '%' without '^': FIELD
+    comment,    // a comment
+    trailing,   // blanks at a line's end
+    between,    // a blank between fields
+    keyletter,  // a key after the digits: KEY
+    sign,       // a sign, a separator or a decimal point
+    cr,         // CR alone as a line end
+    split,      // the 1,025th event
+    sibling,    // a file of a near name: FILE
 };
 
-// Puts the hint for c on out, as dest shows it, when there is one: the
-// gutter's blanks, " = ", "hint: " in dest's language, and the hint.
-void puthint(textout *out, outlet dest, size_t gutter, const hintcase &c);
+// A hint and the pieces its kind names: CHAR and FIELD are bytes from the
+// file (chars, as long as the diagnostic's bytes last), CODE a code point,
+// KEY and OTHER a key's letter, LIKE and TO one character, COUNT a number,
+// FILE a path (good until the next hint is found).
+struct hint {
+    hintkind kind;
+    const unsigned char *chars;
+    size_t charslen;
+    uint32_t code;
+    char key, other, to;
+    uint64_t count;
+    const char *path;
+};
+
+// The hint for d as dest reads bytes from the file (its line cut for
+// dest), or one of kind none.
+hint findhint(const diagnostic &d, outlet dest);
+
+// Puts the hint line of h on out, as dest shows it, when there is one: the
+// gutter's blanks, " = ", "hint: " in dest's language, and the hint; or
+// the hint's text alone (of a hint of a kind other than none).
+void puthint(textout *out, outlet dest, size_t gutter, const hint &h);
+void puthinttext(textout *out, outlet dest, const hint &h);
 
 #endif

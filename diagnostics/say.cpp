@@ -1,7 +1,8 @@
 #include "say.h"
 
-#include "../charset/hinttables.h"
+#include "../charset/ascii.h"
 #include "../stream/textint.h"
+#include "hinttables.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,12 +11,11 @@
 // in four hex digits or more, and the name where the tables have it.
 static void putcode(textout *out, uint32_t cp)
 {
-    static const char hex[] = "0123456789ABCDEF";
     char code[16] = "U+";
     size_t n = 2;
     int shift = cp > 0xffff ? (cp > 0xfffff ? 20 : 16) : 12;
     for (; shift >= 0; shift -= 4)
-        code[n++] = hex[cp >> shift & 0xf];
+        code[n++] = hexdigit(cp >> shift & 0xf, true);
     textput(out, code, n);
     if (const char *name = hintnameof(cp)) {
         textput(out, " ", 1);

@@ -1,6 +1,8 @@
 #include "events.h"
 
-#include <cstring>
+#include "dropped.h"
+
+#include <array>
 
 event events[maxevents + 1];
 int32_t eventcount;
@@ -15,37 +17,28 @@ void initevents()
     eventcount = 0;
 }
 
-// The keys, in the order a name is compared with them.
-static const struct {
-    char name;
-    eventfield field;
-} keys[] = {
-    {'I', &event::I}, {'K', &event::K}, {'V', &event::V}, {'L', &event::L},
-    {'W', &event::W}, {'M', &event::M}, {'T', &event::T},
-};
+// For each byte value, 1 + the index of the key it is, or 0.
+static constexpr auto keyslots = [] {
+    std::array<uint8_t, 256> slots{};
+    for (int k = 0; k < keycount; k++)
+        slots[static_cast<unsigned char>(fieldkeys[k])] = static_cast<uint8_t>(k + 1);
+    return slots;
+}();
 
 eventfield keyfield(const char *name)
 {
     // Every key is one byte long, so only a one-byte name can equal one.
-    if (name[0] != '\0' && name[1] == '\0') {
-        for (const auto &key : keys) {
-            if (name[0] == key.name)
-                return key.field;
-        }
-    }
-    return nullptr;
+    int slot = keyslots[static_cast<unsigned char>(name[0])];
+    if (slot == 0 || name[1] != '\0')
+        return nullptr;
+    return keyfields[slot - 1];
 }
 
-void dropfield(const char *name, const place &at)
-{
-    report(diagnostic::undefinedfield, &at, name, strlen(name));
-}
-
-int setfield(int32_t n, const char *name, int32_t value, const place &at)
+int setfield(int32_t n, const char *name, int32_t value)
 {
     eventfield field = keyfield(name);
     if (field == nullptr) {
-        dropfield(name, at);
+        dropvalue(name);
         return 0;
     }
     events[n].*field = value;

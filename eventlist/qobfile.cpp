@@ -106,52 +106,111 @@ static struct {
     uint64_t percentline; // of the name's own '%'
 } nameplace;
 
-// The place of the byte at q on the current line, line, with the reader
-// standing at p. Kept out of the loop, which needs its registers more than
-// a diagnostic does.
-[[gnu::cold]] static place placeat(const char *path, uint64_t line, const unsigned char *q,
-                                   const unsigned char *p)
+// The name the file goes by in diagnostics.
+static const char *loadname;
+
+// Where each event began.
+static eventplace begun[maxevents + 1];
+
+eventplace eventat(int32_t n)
 {
-    uint64_t spot = textoffset(&in, q);
-    return {path, line, textlinestart(&in, q), spot, &in, textoffset(&in, p), nullptr};
+    return begun[n];
+}
+
+static_assert(excerptneeds <= textextendmost, "a block can be made to hold a line's reach");
+
+// Hands on diagnostic d, of the line that began at offset linestart, the
+// reader standing at offset reached: where the outlet shows a line, with
+// the line cut from the bytes held (those within texthistory of where the
+// reader stands; the block is made to hold the rest of the line's reach
+// first), and with its hint. Kept out of the loop, which needs its
+// registers more than a diagnostic does.
+[[gnu::cold]] static void tell(diagnostic *d, uint64_t linestart, uint64_t reached)
+{
+    outlet dest;
+    if (outletreads(&dest)) {
+        uint64_t heldfrom = reached > texthistory ? reached - texthistory : 0;
+        if (d->placed && d->spot >= heldfrom) {
+            uint64_t to = d->spot + excerptneeds;
+            uint64_t end = textoffset(&in, in.end);
+            if (to > end) {
+                textextend(&in, static_cast<size_t>(to - end));
+                end = textoffset(&in, in.end);
+            }
+            uint64_t from = heldfrom > linestart ? heldfrom : linestart;
+            cutline(textbyte(&in, from), from, to < end ? to : end, linestart, d->spot, dest,
+                    &d->shown);
+        }
+        d->sure = findhint(*d, dest);
+    }
+    handon(*d);
+}
+
+// A diagnostic of kind k at the byte at q, on the current line, line, the
+// reader standing at p; the piece is the n bytes at s.
+[[gnu::cold]] static void tellat(diagkind k, uint64_t line, const unsigned char *q,
+                                 const unsigned char *p, const char *s = nullptr, size_t n = 0)
+{
+    diagnostic d = newdiagnostic(k, loadname);
+    uint64_t linestart = textlinestart(&in, q);
+    d.placed = true;
+    d.line = line;
+    d.spot = textoffset(&in, q);
+    d.column = d.spot - linestart + 1;
+    d.piece = s;
+    d.piecelen = n;
+    tell(&d, linestart, textoffset(&in, p));
 }
 
 // A value stored under a name that is no key, the reader at p on line
 // line: reported at the name's '^', or at the '%' that opens the line when
 // the value has no name of its own. Out of line: the store that calls it
 // is made in place on every line.
-[[gnu::noinline]] static void undefinedvalue(const char *path, uint64_t line,
-                                             const unsigned char *p, const char *name)
+[[gnu::noinline]] static void undefinedvalue(uint64_t line, const unsigned char *p,
+                                             const char *name)
 {
-    place at = placeat(path, line, p, p);
+    diagnostic d = newdiagnostic(diagkind::undefinedfield, loadname);
+    uint64_t linestart = textlinestart(&in, p);
+    d.placed = true;
+    d.line = line;
+    d.spot = linestart;
     if (nameplace.percentline == line) {
         if (nameplace.line != line)
-            at.linestart = nameplace.linestart;
-        at.line = nameplace.line;
-        at.spot = nameplace.offset;
-    } else {
-        at.spot = at.linestart;
+            linestart = nameplace.linestart;
+        d.line = nameplace.line;
+        d.spot = nameplace.offset;
     }
-    dropfield(name, at);
+    d.column = d.spot - linestart + 1;
+    d.piece = name;
+    d.piecelen = strlen(name);
+    tell(&d, linestart, textoffset(&in, p));
 }
 
-// The diagnostics that end a load: each is reported (with why the file
-// could not be opened or read, where that is what failed), the file
-// closed, and loadfile's result is 0.
-static int fail(diagnostic d, const place *at, const char *piece = nullptr, size_t n = 0)
+// The diagnostics that end a load with no place: the file cannot be
+// opened or read (with why). The file is closed, and loadfile's result
+// is 0.
+[[gnu::cold]] static int failnamed(diagkind k)
 {
-    report(d, at, piece, n, in.error);
+    diagnostic d = newdiagnostic(k, loadname);
+    d.error = in.error;
+    tell(&d, 0, 0);
     textclose(&in);
     return 0;
 }
 
-int loadfile(const char *path)
+// A diagnostic at the byte at p that ends the load.
+[[gnu::cold]] static int failat(diagkind k, uint64_t line, const unsigned char *p, const char *s = nullptr,
+                  size_t n = 0)
 {
-    initevents();
-    reportstart();
-    if (!textopen(&in, path))
-        return fail(diagnostic::notopened, nullptr, path, strlen(path));
+    tellat(k, line, p, p, s, n);
+    textclose(&in);
+    return 0;
+}
 
+// Reads the stream in, opened, to its end or to the first diagnostic that
+// ends the load.
+static int load()
+{
     char fieldname[maxfieldname + 1] = "";
     int namelen = 0;
     // Where the values of the current name go: its field in the current
@@ -167,8 +226,6 @@ int loadfile(const char *path)
     const unsigned char *end = in.end;
     uint64_t line = 1;
     nameplace = {};
-    // The place of a fault at p, where the reader stops.
-    auto here = [&] { return placeat(path, line, p, p); };
     // A '^' at p starts a name.
     auto startname = [&] {
         namelen = 0;
@@ -187,7 +244,9 @@ int loadfile(const char *path)
             *target = static_cast<int32_t>(value);
             return;
         }
-        undefinedvalue(path, line, p, fieldname);
+        undefinedvalue(line, p, fieldname);
+        // The report may have made the block hold more of the line.
+        end = in.end;
     };
 
     // One byte, or one run of bytes, per turn; each row ends its turn with
@@ -201,11 +260,10 @@ int loadfile(const char *path)
         switch (st) {
         case state::between:
             if (c == '^') {
-                if (eventcount >= maxevents) {
-                    place at = here();
-                    return fail(diagnostic::toomanyevents, &at);
-                }
+                if (eventcount >= maxevents)
+                    return failat(diagkind::toomanyevents, line, p);
                 eventcount++; // a new event begins
+                begun[eventcount] = {line, textoffset(&in, p)};
                 startname();
                 continue;
             }
@@ -220,10 +278,8 @@ int loadfile(const char *path)
                 p = skiplineends(p, &line);
                 continue;
             }
-            if (p != end) {
-                place at = here();
-                return fail(diagnostic::badlinestart, &at);
-            }
+            if (p != end)
+                return failat(diagkind::badlinestart, line, p);
             break;
 
         case state::name:
@@ -293,8 +349,7 @@ int loadfile(const char *path)
             }
             if (p != end) {
                 char byte = static_cast<char>(c);
-                place at = here();
-                return fail(diagnostic::badvalue, &at, &byte, 1);
+                return failat(diagkind::badvalue, line, p, &byte, 1);
             }
             break;
         }
@@ -306,7 +361,7 @@ int loadfile(const char *path)
     }
 
     if (in.failed)
-        return fail(diagnostic::notread, nullptr, path, strlen(path));
+        return failnamed(diagkind::notread);
     // At the end of the input a value is complete; a name without one is
     // dropped.
     if (st == state::value)
@@ -314,4 +369,21 @@ int loadfile(const char *path)
     calcpos();
     textclose(&in);
     return 1;
+}
+
+int loadfile(const char *path)
+{
+    initevents();
+    loadname = path;
+    if (!textopen(&in, path))
+        return failnamed(diagkind::notopened);
+    return load();
+}
+
+int loadbytes(const unsigned char *data, size_t n, const char *name)
+{
+    initevents();
+    loadname = name;
+    textopenbytes(&in, data, n);
+    return load();
 }

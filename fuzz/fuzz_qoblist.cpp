@@ -4,6 +4,7 @@
 // what a plain byte-at-a-time reader of the same bytes gives.
 #include "../app/listing.h"
 #include "../charset/charsets.h"
+#include "../diagnostics/outlet.h"
 #include "../eventlist/events.h"
 #include "../eventlist/qobfile.h"
 #include "../screen/screen.h"
@@ -54,6 +55,7 @@ static void startrun(const uint8_t *data, size_t size, size_t piece, size_t fail
     textreset(&textstdout, rawstdout);
     outletforget();
     outletset(&textstdout, dest);
+    outletstdout();
 }
 
 // Loads and lists the input read in pieces of the given size; returns the

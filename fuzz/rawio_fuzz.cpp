@@ -106,7 +106,19 @@ int rawwrite(int, const void *buf, size_t n)
 void rawclose(int) {}
 
 // Memory holds one file and no folder.
-int rawsibling(const char *, char *, size_t)
+size_t rawfolderpart(const char *)
 {
     return 0;
 }
+
+int rawfolderopen(const char *)
+{
+    return 0;
+}
+
+const char *rawfoldernext()
+{
+    return nullptr;
+}
+
+void rawfolderclose() {}

@@ -8,6 +8,7 @@
 #include "../stream/textin.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -122,19 +123,31 @@ bool plainline(const unsigned char *data, size_t end, uint64_t first, uint64_t s
 int refload(const unsigned char *data, size_t size, const char *path)
 {
     initevents();
-    reportstart();
     size_t end = 0;
     while (end < size && data[end] != 0x1a)
         end++;
     textbytes in = {data, size, 0, 1, 1};
-    excerpt shown;
-    // The place of the byte at offset spot, which is in column column of
-    // line line, when the reader stands at offset at; with the line there.
-    outlet dest = outletof(&textstdout);
-    auto placeat = [&](uint64_t line, uint64_t column, uint64_t spot, uint64_t at) {
-        uint64_t first = spot - (column - 1);
-        bool held = plainline(data, end, first, spot, at, dest, &shown);
-        return place{path, line, first, spot, nullptr, 0, held ? &shown : nullptr};
+    // Hands on a diagnostic of kind k at the byte at offset spot, which is
+    // in column column of line line, when the reader stands at offset at:
+    // with the line there and the hint, where the outlet shows them. The
+    // piece is the n bytes at s.
+    auto tell = [&](diagkind k, uint64_t line, uint64_t column, uint64_t spot, uint64_t at,
+                    const char *s = nullptr, size_t n = 0) {
+        diagnostic d = newdiagnostic(k, path);
+        d.placed = true;
+        d.line = line;
+        d.column = column;
+        d.spot = spot;
+        d.piece = s;
+        d.piecelen = n;
+        outlet dest;
+        excerpt shown;
+        if (outletreads(&dest)) {
+            if (plainline(data, end, spot - (column - 1), spot, at, dest, &shown))
+                d.shown = shown;
+            d.sure = findhint(d, dest);
+        }
+        handon(d);
     };
     char fieldname[maxfieldname + 1] = "";
     int namelen = 0;
@@ -145,10 +158,19 @@ int refload(const unsigned char *data, size_t size, const char *path)
     for (;;) {
         uint64_t line, column, at;
         int c = nextbyte(&in, &line, &column, &at);
-        // The place of a fault here, and of the current name, when the
-        // reader stands here.
-        auto fault = [&] { return placeat(line, column, at, at); };
-        auto nameat = [&] { return placeat(nameline, namecolumn, namespot, at); };
+        // A fault here; a value stored under the current name, which the
+        // table takes or, for a name that is no key, is told at the name
+        // when the reader stands here.
+        auto fault = [&](diagkind k, const char *s = nullptr, size_t n = 0) {
+            tell(k, line, column, at, at, s, n);
+        };
+        auto store = [&] {
+            if (keyfield(fieldname) != nullptr)
+                setfield(eventcount, fieldname, static_cast<int32_t>(value));
+            else
+                tell(diagkind::undefinedfield, nameline, namecolumn, namespot, at, fieldname,
+                     strlen(fieldname));
+        };
         auto markname = [&] {
             nameline = line;
             namecolumn = column;
@@ -167,8 +189,7 @@ int refload(const unsigned char *data, size_t size, const char *path)
                 st = state::value;
             } else if (c == '^') {
                 if (eventcount >= maxevents) {
-                    place f = fault();
-                    report(diagnostic::toomanyevents, &f);
+                    fault(diagkind::toomanyevents);
                     return 0;
                 }
                 eventcount++;
@@ -176,8 +197,7 @@ int refload(const unsigned char *data, size_t size, const char *path)
                 markname();
                 st = state::name;
             } else {
-                place f = fault();
-                report(diagnostic::badlinestart, &f);
+                fault(diagkind::badlinestart);
                 return 0;
             }
             break;
@@ -201,17 +221,17 @@ int refload(const unsigned char *data, size_t size, const char *path)
 
         case state::value:
             if (c == endofinput) {
-                setfield(eventcount, fieldname, static_cast<int32_t>(value), nameat());
+                store();
                 calcpos();
                 return 1;
             } else if (c == '\n') {
-                setfield(eventcount, fieldname, static_cast<int32_t>(value), nameat());
+                store();
                 st = state::between;
             } else if (c == '%') {
                 fieldname[namelen] = '\0';
                 value = 0;
             } else if (c == '^') {
-                setfield(eventcount, fieldname, static_cast<int32_t>(value), nameat());
+                store();
                 namelen = 0;
                 markname();
                 st = state::name;
@@ -219,8 +239,7 @@ int refload(const unsigned char *data, size_t size, const char *path)
                 value = value * 10 + static_cast<uint32_t>(c - '0');
             } else {
                 char byte = static_cast<char>(c);
-                place f = fault();
-                report(diagnostic::badvalue, &f, &byte, 1);
+                fault(diagkind::badvalue, &byte, 1);
                 return 0;
             }
             break;

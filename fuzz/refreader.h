@@ -10,7 +10,8 @@
 // Loads the size bytes at data as an event file, as loadfile loads a file
 // that holds them: reads them as text itself (CR LF as LF, a lone CR kept,
 // the first 0x1A ends the input), fills the event table only through
-// initevents, eventcount, setfield and calcpos, and reports the same
+// initevents, eventcount, setfield (keyfield tells it which names are
+// keys) and calcpos, and hands on the same
 // diagnostics at the same places in the file named path, which it counts
 // byte by byte. Returns 1 when the whole input was read, 0 after a
 // diagnostic.

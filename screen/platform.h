@@ -7,9 +7,9 @@
 
 #include <cstddef>
 
-// Asks the system where the standard stream out comes out, and makes out
-// write in the form that asks for.
-outlet outletask(textout *out);
+// Asks the system where what is written to the descriptor fd of a
+// standard stream comes out.
+outlet outletask(int fd);
 
 // Bytes from the file, or of a path, as the screen dest shows them: a piece
 // at a time, as escapebytes, whose contract they keep (room, stopping only

@@ -17,7 +17,7 @@ outlet outletof(const textout *out)
 {
     auto &s = streams[out == &textstderr];
     if (!s.asked) {
-        s.dest = outletask(s.out);
+        s.dest = outletask(s.out->fd);
         s.asked = true;
     }
     return s.dest;
@@ -34,68 +34,6 @@ void outletforget()
 {
     for (auto &s : streams)
         s.asked = false;
-}
-
-// The name of a locale's character set, as the C library compares it:
-// lower case, letters and digits only. Returns 0 when it does not fit.
-static int setname(const char *locale, char *out, size_t room)
-{
-    const char *p = locale;
-    while (*p != '\0' && *p != '.' && *p != '@')
-        p++;
-    size_t n = 0;
-    if (*p == '.') {
-        for (p++; *p != '\0' && *p != '@'; p++) {
-            char c = *p;
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-            else if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9'))
-                continue;
-            if (n + 1 >= room)
-                return 0;
-            out[n++] = c;
-        }
-    }
-    out[n] = '\0';
-    return 1;
-}
-
-charset localecharset(const char *lcall, const char *lcctype, const char *lang)
-{
-    const char *name = lcall;
-    if (name == nullptr || *name == '\0')
-        name = lcctype;
-    if (name == nullptr || *name == '\0')
-        name = lang;
-    if (name == nullptr)
-        return charset::ascii;
-    // The longest name below, and one byte to tell a longer one apart.
-    char set[14];
-    if (!setname(name, set, sizeof set))
-        return charset::ascii;
-    static const struct {
-        const char *name;
-        charset set;
-    } sets[] = {
-        {"utf8", charset::utf8},
-        // The EUC-JP family.
-        {"eucjp", charset::eucjp},
-        {"ujis", charset::eucjp},
-        {"eucjpms", charset::eucjp},
-        {"eucjisx0213", charset::eucjp},
-        // The Shift_JIS family.
-        {"sjis", charset::sjis},
-        {"shiftjis", charset::sjis},
-        {"cp932", charset::sjis},
-        {"pck", charset::sjis},
-        {"windows31j", charset::sjis},
-        {"shiftjisx0213", charset::sjis},
-    };
-    for (const auto &s : sets) {
-        if (strcmp(set, s.name) == 0)
-            return s.set;
-    }
-    return charset::ascii;
 }
 
 // Puts bytes from outside on out: as they are in a file or a pipe, else a

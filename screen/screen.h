@@ -8,6 +8,7 @@
 #define QOBLIST_SCREEN_SCREEN_H
 
 #include "../charset/charsets.h"
+#include "../charset/escape.h"
 #include "../stream/textout.h"
 
 #include <cstddef>
@@ -46,10 +47,30 @@ inline bool isscreen(outlet dest)
     return dest.on != medium::fileorpipe;
 }
 
+// A character set a screen can read: one row for each (screensets, in the
+// order of enum class charset), which says all the program does by it.
+struct screenset {
+    // The names a locale gives it (see localecharset), each ended by a
+    // NUL, the list by an empty one.
+    const char *names;
+    // The program's texts in it (see diagnostics/messages.h).
+    const char *const *texts;
+    // How it reads a character of bytes from outside, and what it shows
+    // of it (see charset/escape.h); and where one can begin.
+    charreader read;
+    bool (*begins)(unsigned char b);
+};
+extern const screenset screensets[];
+
+inline const screenset &setof(charset set)
+{
+    return screensets[static_cast<int>(set)];
+}
+
 // Where a standard stream (textstdout, textstderr) comes out. The system
-// is asked once per stream, at its first diagnostic, so that a listing
-// with no diagnostic asks nothing and is the same on a screen as in a
-// pipe.
+// is asked once per stream, when a diagnostic first asks, so that a
+// listing with no diagnostic asks nothing and is the same on a screen as
+// in a pipe.
 outlet outletof(const textout *out);
 
 // Sets where a standard stream comes out, as if it had been asked: for a
@@ -63,9 +84,8 @@ void outletforget();
 // part after a '.' that comes before any '@', up to the '@'
 // (language[_territory][.set][@modifier]); compared without case, and
 // with every byte that is no letter or digit ignored, as the C library
-// does. UTF-8; EUC-JP (eucJP, ujis, EUC-JP-MS, EUC-JISX0213); Shift_JIS
-// (SJIS, Shift_JIS, CP932, PCK, WINDOWS-31J, SHIFT_JISX0213); anything
-// else, or none, is ascii. Any of the three may be nullptr.
+// does, with the names of screensets. Anything else, or none, is ascii.
+// Any of the three may be nullptr.
 charset localecharset(const char *lcall, const char *lcctype, const char *lang);
 
 // Puts the n bytes at s, read from the file, on out as dest shows them.
@@ -89,10 +109,8 @@ size_t showspotunit(outlet dest, const unsigned char *s, size_t n, char *o, size
                     int *width);
 
 // Whether a character of the bytes from the file, as dest reads them, can
-// only begin at a byte b: no character holds b but as its first byte (in
-// UTF-8 no continuation byte, in EUC-JP a byte below 0x80, in Shift_JIS
-// and a double-byte code page a byte below 0x40). Reading on from such a
-// byte gives the characters that reading from the line's start gives.
+// only begin at a byte b (see charset/escape.h; in a double-byte code page
+// a byte below 0x40).
 bool showsync(outlet dest, unsigned char b);
 
 // Puts a field name from the file on out as dest shows it: as showbytes

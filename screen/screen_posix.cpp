@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
-outlet outletask(textout *out)
+outlet outletask(int fd)
 {
-    if (!rawisscreen(out->fd))
+    if (!rawisscreen(fd))
         return fileorpipe;
     // The locale is read from the environment rather than set: the
     // program sets no locale, and setting one only to ask this would cost
@@ -19,27 +19,17 @@ outlet outletask(textout *out)
 size_t escapefilebytes(outlet dest, const unsigned char *s, size_t n, char *out, size_t room,
                        size_t *made)
 {
-    return escapebytes(dest.set, false, s, n, out, room, made);
+    return escapebytes(setof(dest.set).read, false, s, n, out, room, made);
 }
 
 size_t showunit(outlet dest, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
 {
-    return showchar(dest.set, false, s, n, o, made, width);
+    return showchar(setof(dest.set).read, false, s, n, o, made, width);
 }
 
 bool showsync(outlet dest, unsigned char b)
 {
-    switch (dest.set) {
-    case charset::utf8:
-        return b < 0x80 || b >= 0xc0;
-    case charset::eucjp:
-        return b < 0x80;
-    case charset::sjis:
-        return b < 0x40 || b > 0xfc;
-    case charset::ascii:
-        break;
-    }
-    return true;
+    return setof(dest.set).begins(b);
 }
 
 // A path is bytes as the file's are.

@@ -1,60 +1,24 @@
-// A Windows console is written in UTF-16, so it shows the program's texts
-// and a path as typed whatever its code page; bytes from the file are
-// shown as its output code page reads them. Redirected output gets the
+// A Windows console is written in UTF-16 (see rawio_win32.cpp), so it
+// shows the program's texts and a path as typed whatever its code page;
+// bytes from the file are shown as its output code page reads them. Redirected output gets the
 // path in the ANSI code page, as a program that takes its arguments in
 // that code page would print it.
 #include "../charset/codepage.h"
 #include "../charset/escape.h"
-#include "../charset/wtf8.h"
 #include "../stream/rawio.h"
 #include "../stream/rawio_win32.h"
-#include "../stream/rawwriteall.h"
 #include "platform.h"
 
 #include <io.h>
 #include <windows.h>
 
-// For each standard stream found to be a console, the UTF-8 that
-// consolewrite decodes for it: a character cut in two by a buffer's end
-// is held until the next write.
-static wtf8decoder decoders[3];
-
-// A console's writer in place of rawwrite: the UTF-8 it is handed goes to
-// the console as the UTF-16 it stands for.
-static int consolewrite(int fd, const void *buf, size_t n)
+outlet outletask(int fd)
 {
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    auto put = [h](const wchar_t *w, size_t count) -> long {
-        DWORD done = 0;
-        if (!WriteConsoleW(h, w, static_cast<DWORD>(count), &done, nullptr))
-            return -1;
-        return static_cast<long>(done);
-    };
-    constexpr size_t piece = 4096;
-    wchar_t wide[piece + 1];
-    const unsigned char *p = static_cast<const unsigned char *>(buf);
-    while (n > 0) {
-        size_t take = n < piece ? n : piece;
-        // A line end's CR and LF go to the console in one write: written
-        // apart, a console may take them as two moves.
-        if (take < n && p[take - 1] == '\r')
-            take--;
-        size_t units = wtf8decode(&decoders[fd], p, take, wide);
-        if (!rawwriteall(put, wide, units))
-            return 0;
-        p += take;
-        n -= take;
-    }
-    return 1;
-}
-
-outlet outletask(textout *out)
-{
-    if (out->fd < 0 || out->fd > 2 || !rawisscreen(out->fd))
+    if (fd < 0 || fd > 2 || !rawisscreen(fd))
         return fileorpipe;
-    textsetsink(out, consolewrite);
     // Japanese where the console's code page is Japanese or UTF-8; else
     // its fonts most likely have no Japanese glyphs, and it gets English.
+    // (What goes to a console goes in UTF-16: see rawio_win32.cpp.)
     UINT cp = GetConsoleOutputCP();
     return {medium::console, cp == 932 || cp == CP_UTF8 ? charset::utf8 : charset::ascii};
 }
@@ -92,29 +56,35 @@ static bool consoleoutputcp(consolecodepage *cp)
     return true;
 }
 
-size_t escapefilebytes(outlet, const unsigned char *s, size_t n, char *out, size_t room,
+size_t escapefilebytes(outlet dest, const unsigned char *s, size_t n, char *out, size_t room,
                        size_t *made)
 {
+    if (dest.on != medium::console)
+        return escapebytes(setof(dest.set).read, false, s, n, out, room, made);
     consolecodepage cp;
     if (!consoleoutputcp(&cp))
-        return escapebytes(charset::utf8, false, s, n, out, room, made);
+        return escapebytes(utf8shown, false, s, n, out, room, made);
     return showcodepage(cp, s, n, out, room, made);
 }
 
-bool showsync(outlet, unsigned char b)
+bool showsync(outlet dest, unsigned char b)
 {
+    if (dest.on != medium::console)
+        return setof(dest.set).begins(b);
     consolecodepage cp;
     if (!consoleoutputcp(&cp))
-        return b < 0x80 || b >= 0xc0;
+        return utf8begins(b);
     // A trail byte of any double-byte code page is 0x40 or above.
     return !cp.dbcs || b < 0x40;
 }
 
-size_t showunit(outlet, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
+size_t showunit(outlet dest, const unsigned char *s, size_t n, char *o, size_t *made, int *width)
 {
+    if (dest.on != medium::console)
+        return showchar(setof(dest.set).read, false, s, n, o, made, width);
     consolecodepage cp;
     if (!consoleoutputcp(&cp))
-        return showchar(charset::utf8, false, s, n, o, made, width);
+        return showchar(utf8shown, false, s, n, o, made, width);
     return codepagechar(cp, s, n, o, made, width);
 }
 
@@ -123,7 +93,7 @@ size_t showunit(outlet, const unsigned char *s, size_t n, char *o, size_t *made,
 size_t escapepathbytes(outlet, const unsigned char *s, size_t n, char *out, size_t room,
                        size_t *made)
 {
-    return escapebytes(charset::utf8, true, s, n, out, room, made);
+    return escapebytes(utf8shown, true, s, n, out, room, made);
 }
 
 const char *pathform(const char *path, outlet dest)

@@ -27,15 +27,25 @@ int rawwrite(int fd, const void *buf, size_t n);
 
 void rawclose(int fd);
 
-// Entries of a folder rawsibling looks at, at most.
-constexpr int rawsiblingscan = 10000;
+// The names in a folder, one at a time, for a look-up (one at a time:
+// the platform's file keeps a single folder open). The longest name an
+// entry can have, in bytes: on Windows 260 UTF-16 units (MAX_PATH) of up
+// to three bytes each, more than POSIX's NAME_MAX of 255.
+constexpr size_t rawnamemost = 3 * 260;
 
-// For a path that names no file: the path of a file in the same folder
-// whose name differs from the path's last part only in the case of its
-// ASCII letters or by a ".txt" ending added or dropped (see
-// rawsibling.h), written at out (room bytes, its NUL included); returns 1,
-// or 0 when there is none among the folder's first rawsiblingscan
-// entries. Of several, the one whose name sorts first by its bytes.
-int rawsibling(const char *path, char *out, size_t room);
+// The length of the folder part of path: up to and with its last
+// separator, or 0 for a name in the current folder.
+size_t rawfolderpart(const char *path);
+
+// Opens the folder as the folder part of a path names it ("" the current
+// folder); returns 1, or 0 when it cannot be read.
+int rawfolderopen(const char *folder);
+
+// The next name in it (NUL-ended, at most rawnamemost bytes), good until
+// the next call; nullptr after the last.
+const char *rawfoldernext();
+
+// Closes the folder rawfolderopen opened.
+void rawfolderclose();
 
 #endif

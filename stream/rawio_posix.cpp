@@ -1,8 +1,8 @@
 #include "rawio.h"
-#include "rawsibling.h"
 #include "rawwriteall.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -50,40 +50,48 @@ void rawclose(int fd)
     close(fd);
 }
 
-int rawsibling(const char *path, char *out, size_t room)
+size_t rawfolderpart(const char *path)
 {
     const char *slash = strrchr(path, '/');
-    const char *base = slash != nullptr ? slash + 1 : path;
-    size_t baselen = strlen(base);
-    // The folder as the path names it, its last slash kept ("/" stays
-    // "/"), or the current one.
-    static char folder[4096];
-    size_t folderlen = static_cast<size_t>(base - path);
-    if (folderlen + 1 > sizeof folder)
-        return 0;
-    memcpy(folder, path, folderlen);
-    folder[folderlen] = '\0';
-    DIR *dir = opendir(folderlen > 0 ? folder : ".");
-    if (dir == nullptr)
-        return 0;
-    static char best[sizeof(dirent::d_name)];
-    bool found = false;
-    int seen = 0;
-    while (seen++ < rawsiblingscan) {
-        const dirent *e = readdir(dir);
-        if (e == nullptr)
-            break;
-        if (rawnearname(e->d_name, strlen(e->d_name), base, baselen) &&
-            (!found || strcmp(e->d_name, best) < 0)) {
-            strcpy(best, e->d_name);
-            found = true;
-        }
+    return slash != nullptr ? static_cast<size_t>(slash + 1 - path) : 0;
+}
+
+// The open folder, read with getdents64 into a buffer of our own: opendir
+// would allocate one. (Zero at the start, so that it costs nothing until
+// a look-up uses it; only a folder that opened is closed.)
+static struct {
+    int fd;
+    unsigned char buf[32 * 1024];
+    size_t at, end;
+} folder;
+
+int rawfolderopen(const char *name)
+{
+    folder.fd = open(*name != '\0' ? name : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    folder.at = folder.end = 0;
+    return folder.fd >= 0;
+}
+
+const char *rawfoldernext()
+{
+    if (folder.at >= folder.end) {
+        ssize_t got = getdents64(folder.fd, folder.buf, sizeof folder.buf);
+        if (got <= 0)
+            return nullptr;
+        folder.at = 0;
+        folder.end = static_cast<size_t>(got);
     }
-    closedir(dir);
-    size_t bestlen = strlen(best);
-    if (!found || folderlen + bestlen + 1 > room)
-        return 0;
-    memcpy(out, path, folderlen);
-    memcpy(out + folderlen, best, bestlen + 1);
-    return 1;
+    // The records are dirent64s, each d_reclen bytes long; the name is
+    // NUL-ended within it.
+    dirent64 entry;
+    size_t head = offsetof(dirent64, d_name);
+    memcpy(&entry, folder.buf + folder.at, head);
+    const char *name = reinterpret_cast<const char *>(folder.buf + folder.at + head);
+    folder.at += entry.d_reclen;
+    return name;
+}
+
+void rawfolderclose()
+{
+    close(folder.fd);
 }

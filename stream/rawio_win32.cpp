@@ -1,11 +1,10 @@
 // The Windows side works on descriptors in binary mode, so that the C
 // runtime converts nothing and the text streams above give the same bytes
 // as on any other platform. File names are UTF-16 here: they are opened
-// wide. (A console is written through a writer of screen/'s own.)
+// wide. A console is written in UTF-16.
 #include "rawio_win32.h"
 #include "../charset/wtf8.h"
 #include "rawio.h"
-#include "rawsibling.h"
 #include "rawwriteall.h"
 
 #include <cerrno>
@@ -74,8 +73,53 @@ long rawread(int fd, void *buf, size_t n)
     return _read(fd, buf, static_cast<unsigned int>(n));
 }
 
+// A console takes characters, not bytes: what the program writes to one
+// is UTF-8 (WTF-8, for a path as the system gave it), written to it as the
+// UTF-16 it stands for, whatever the console's code page. For each
+// standard stream, whether it is a console (asked at its first write),
+// and the UTF-8 a character cut in two by a buffer's end leaves until the
+// next write.
+static struct {
+    bool asked, console;
+    wtf8decoder decoder;
+} standard[3];
+
+static int consolewrite(int fd, const unsigned char *p, size_t n)
+{
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    auto put = [h](const wchar_t *w, size_t count) -> long {
+        DWORD done = 0;
+        if (!WriteConsoleW(h, w, static_cast<DWORD>(count), &done, nullptr))
+            return -1;
+        return static_cast<long>(done);
+    };
+    constexpr size_t piece = 4096;
+    wchar_t wide[piece + 1];
+    while (n > 0) {
+        size_t take = n < piece ? n : piece;
+        // A line end's CR and LF go to the console in one write: written
+        // apart, a console may take them as two moves.
+        if (take < n && p[take - 1] == '\r')
+            take--;
+        size_t units = wtf8decode(&standard[fd].decoder, p, take, wide);
+        if (!rawwriteall(put, wide, units))
+            return 0;
+        p += take;
+        n -= take;
+    }
+    return 1;
+}
+
 int rawwrite(int fd, const void *buf, size_t n)
 {
+    if (fd >= 0 && fd < 3) {
+        if (!standard[fd].asked) {
+            standard[fd].console = rawisscreen(fd) != 0;
+            standard[fd].asked = true;
+        }
+        if (standard[fd].console)
+            return consolewrite(fd, static_cast<const unsigned char *>(buf), n);
+    }
     // The runtime opens the standard streams in text mode, which would
     // turn each CR LF we write into CR CR LF. Writes are few (a buffer at
     // a time), so the mode is simply set before each one.
@@ -92,44 +136,50 @@ void rawclose(int fd)
     _close(fd);
 }
 
-int rawsibling(const char *path, char *out, size_t room)
+size_t rawfolderpart(const char *path)
 {
-    // The folder: up to the last separator, or past a drive's colon.
+    // Up to the last separator, or past a drive's colon.
     const char *base = path;
     for (const char *p = path; *p != '\0'; p++) {
         if (*p == '\\' || *p == '/' || (p == path + 1 && *p == ':'))
             base = p + 1;
     }
-    size_t folderlen = static_cast<size_t>(base - path);
-    size_t baselen = strlen(base);
-    static char pattern[4 * rawmaxwide];
-    if (folderlen + 2 > sizeof pattern)
-        return 0;
-    memcpy(pattern, path, folderlen);
-    memcpy(pattern + folderlen, "*", 2);
-    const wchar_t *wide = rawwidepath(pattern);
+    return static_cast<size_t>(base - path);
+}
+
+// The open folder. (Only a folder that opened is closed.)
+static struct {
+    HANDLE find;
+    bool first; // entry holds the first name, not yet handed out
     WIN32_FIND_DATAW entry;
-    HANDLE find = wide != nullptr ? FindFirstFileW(wide, &entry) : INVALID_HANDLE_VALUE;
-    if (find == INVALID_HANDLE_VALUE)
+    char name[rawnamemost + 1];
+} folder;
+
+int rawfolderopen(const char *name)
+{
+    static char pattern[4 * rawmaxwide];
+    size_t n = strlen(name);
+    if (n + 2 > sizeof pattern)
         return 0;
-    // A name is at most MAX_PATH units, each three bytes or fewer.
-    static char best[3 * MAX_PATH + 1];
-    char name[3 * MAX_PATH + 1];
-    bool found = false;
-    int seen = 0;
-    do {
-        size_t units = wcsnlen(entry.cFileName, MAX_PATH);
-        size_t n = towtf8(entry.cFileName, units, name);
-        if (rawnearname(name, n, base, baselen) && (!found || strcmp(name, best) < 0)) {
-            memcpy(best, name, n + 1);
-            found = true;
-        }
-    } while (++seen < rawsiblingscan && FindNextFileW(find, &entry));
-    FindClose(find);
-    size_t bestlen = strlen(best);
-    if (!found || folderlen + bestlen + 1 > room)
-        return 0;
-    memcpy(out, path, folderlen);
-    memcpy(out + folderlen, best, bestlen + 1);
-    return 1;
+    memcpy(pattern, name, n);
+    memcpy(pattern + n, "*", 2);
+    const wchar_t *wide = rawwidepath(pattern);
+    folder.find = wide != nullptr ? FindFirstFileW(wide, &folder.entry) : INVALID_HANDLE_VALUE;
+    folder.first = true;
+    return folder.find != INVALID_HANDLE_VALUE;
+}
+
+const char *rawfoldernext()
+{
+    if (!folder.first && !FindNextFileW(folder.find, &folder.entry))
+        return nullptr;
+    folder.first = false;
+    size_t units = wcsnlen(folder.entry.cFileName, MAX_PATH);
+    towtf8(folder.entry.cFileName, units, folder.name);
+    return folder.name;
+}
+
+void rawfolderclose()
+{
+    FindClose(folder.find);
 }

@@ -29,22 +29,52 @@ static const unsigned char *lastlf(const unsigned char *from, const unsigned cha
     return nullptr;
 }
 
-int textopen(textin *in, const char *path)
+// A stream at the start of its input, with an empty block to begin with,
+// padded like any other.
+static void start(textin *in)
 {
-    in->fd = rawopen(path);
-    in->error = in->fd < 0 ? errno : 0;
+    in->error = 0;
     in->ended = 0;
     in->failed = 0;
     in->carry = 0;
     in->offset = 0;
-    in->nahead = 0;
-    // An empty block to begin with, padded like any other.
     in->held = in->next = in->end = in->buf + texthistory + 1;
     memset(in->end, 0, textpad);
     in->blockline = 0;
     in->scanned = in->next;
     in->linefound = 0;
+}
+
+int textopen(textin *in, const char *path)
+{
+    start(in);
+    in->mem = nullptr;
+    in->fd = rawopen(path);
+    if (in->fd < 0)
+        in->error = errno;
     return in->fd >= 0;
+}
+
+void textopenbytes(textin *in, const unsigned char *data, size_t n)
+{
+    start(in);
+    in->fd = -1;
+    in->mem = data;
+    in->memsize = n;
+    in->memat = 0;
+}
+
+// Up to n bytes of the input into buf, as rawread reads them.
+static long readsome(textin *in, unsigned char *buf, size_t n)
+{
+    if (in->mem == nullptr)
+        return rawread(in->fd, buf, n);
+    size_t left = in->memsize - in->memat;
+    if (n > left)
+        n = left;
+    memcpy(buf, in->mem + in->memat, n);
+    in->memat += n;
+    return static_cast<long>(n);
 }
 
 // Reads into [*stop, limit) until a read ends with a byte other than CR, the
@@ -53,7 +83,7 @@ int textopen(textin *in, const char *path)
 static int readon(textin *in, unsigned char **stop, unsigned char *limit)
 {
     while (!in->ended && *stop < limit) {
-        long got = rawread(in->fd, *stop, static_cast<size_t>(limit - *stop));
+        long got = readsome(in, *stop, static_cast<size_t>(limit - *stop));
         if (got < 0) {
             in->error = errno;
             in->failed = 1;
@@ -89,13 +119,7 @@ int textfill(textin *in)
         keep = texthistory;
     memcpy(in->history, in->end - keep, keep);
     uint64_t offset = textoffset(in, in->end);
-    // What was read ahead comes first.
     unsigned char *stop = data;
-    if (in->nahead > 0) {
-        memcpy(data, in->ahead, in->nahead);
-        stop += in->nahead;
-        in->nahead = 0;
-    }
     unsigned char *start = data;
     if (readon(in, &stop, data + textblocksize)) {
         // A CR held back last time goes in front of this block.
@@ -125,22 +149,26 @@ int textfill(textin *in)
     return stop > start;
 }
 
-size_t textpeek(textin *in, size_t n)
+void textextend(textin *in, size_t n)
 {
-    if (n > textaheadsize)
-        n = textaheadsize;
+    if (n > textextendmost)
+        n = textextendmost;
+    unsigned char *stop = in->end;
+    unsigned char *want = in->end + n;
     // A CR held back is the first byte after the block.
-    if (in->carry && in->nahead == 0) {
-        in->ahead[in->nahead++] = '\r';
+    if (in->carry && n > 0) {
+        *stop++ = '\r';
         in->carry = 0;
     }
-    unsigned char *stop = in->ahead + in->nahead;
-    while (!in->ended && stop < in->ahead + n) {
-        if (!readon(in, &stop, in->ahead + n))
-            break;
+    // What the reads bring before one fails stays: the input ends there.
+    while (!in->ended && stop < want && readon(in, &stop, want)) {
     }
-    in->nahead = static_cast<size_t>(stop - in->ahead);
-    return in->nahead < n ? in->nahead : n;
+    if (!in->ended && stop > in->end && stop[-1] == '\r') {
+        --stop;
+        in->carry = 1;
+    }
+    memset(stop, 0, textpad);
+    in->end = stop;
 }
 
 uint64_t textlinestart(textin *in, const unsigned char *p)
@@ -157,6 +185,7 @@ uint64_t textlinestart(textin *in, const unsigned char *p)
 
 void textclose(textin *in)
 {
+    in->mem = nullptr;
     if (in->fd >= 0)
         rawclose(in->fd);
     in->fd = -1;

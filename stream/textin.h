@@ -1,5 +1,6 @@
-// Reading a file as a text stream. The file's bytes are handed out a block
-// at a time, unchanged, under three rules that make them read as text:
+// Reading a file, or bytes in memory, as a text stream. The input's bytes
+// are handed out a block at a time, unchanged, under three rules that make
+// them read as text:
 //   - the first byte 0x1A ends the input, as the end of the file does;
 //   - a line end is LF or the pair CR LF (textlineend tells which);
 //     a CR not followed by LF is an ordinary byte;
@@ -30,11 +31,13 @@ constexpr size_t textpad = 32;
 // Bytes read before the current block that stay held in front of it.
 constexpr size_t texthistory = 4096;
 
-// Bytes past the current block that textpeek can show.
-constexpr size_t textaheadsize = 512;
+// Bytes textextend can add to a block, at most.
+constexpr size_t textextendmost = 512;
 
 struct textin {
-    int fd;
+    int fd; // -1 for bytes in memory
+    const unsigned char *mem;
+    size_t memsize, memat;
     int ended;                 // 0x1A or the end of the file was seen: read no more
     int failed;                // a read failed: the input is cut short
     int error;                 // why the open or a read failed: errno's value
@@ -48,17 +51,20 @@ struct textin {
     // a byte twice.
     const unsigned char *scanned;
     uint64_t linefound;
-    size_t nahead; // bytes read past the block, in ahead
-    unsigned char ahead[textaheadsize];
     // The held bytes, kept here while the next block is read over them.
     unsigned char history[texthistory];
-    // The history, one slot for a carried CR, then a block and its padding.
-    unsigned char buf[texthistory + 1 + textblocksize + textpad];
+    // The history, one slot for a carried CR, then a block, the room to
+    // extend it and its padding.
+    unsigned char buf[texthistory + 1 + textblocksize + textextendmost + textpad];
 };
 
 // Opens path; returns 1, or 0 when it cannot be opened (in->error says
 // why).
 int textopen(textin *in, const char *path);
+
+// Reads the n bytes at data instead, as a file that holds them is read;
+// they must stay until textclose.
+void textopenbytes(textin *in, const unsigned char *data, size_t n);
 
 // Makes the next block current; returns 1, or 0 at the end of the input or
 // after a read error (in->failed tells which, in->error why). A block is never empty but
@@ -66,12 +72,12 @@ int textopen(textin *in, const char *path);
 // held, and pointers into the block before must be found again.
 int textfill(textin *in);
 
-// Reads on past the current block, so that in->ahead holds the first n
-// bytes after it (n at most textaheadsize), or all there are before the
-// input ends; returns how many it holds. They stay out of the block, and
-// the next block begins with them. For a diagnostic that shows the rest
-// of a line.
-size_t textpeek(textin *in, size_t n);
+// Makes the current block longer by the n bytes that follow it (n at most
+// textextendmost), or by all there are before the input ends, under the
+// same rules (a CR that more input may follow is still held back); the
+// block stays where it is, and only its end moves. For a reader that needs
+// the rest of a line before it goes on.
+void textextend(textin *in, size_t n);
 
 // The byte at offset in the file, which is held: in the block or before it.
 inline const unsigned char *textbyte(const textin *in, uint64_t offset)

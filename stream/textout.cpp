@@ -10,12 +10,14 @@
 static char stdoutbuf[textoutsize];
 static char stderrbuf[textoutsize];
 
-textout textstdout = {rawstdout, 0, 0, stdoutbuf, rawwrite};
-textout textstderr = {rawstderr, 0, 0, stderrbuf, rawwrite};
+textout textstdout = {rawstdout, 0, 0, stdoutbuf};
+textout textstderr = {rawstderr, 0, 0, stderrbuf};
 
 static void drain(textout *out)
 {
-    if (out->len > 0 && !out->failed && !out->sink(out->fd, out->buf, out->len))
+    // A stream in memory (fd -1) is never written out: what does not fit
+    // is lost, and the stream has failed.
+    if (out->len > 0 && !out->failed && (out->fd < 0 || !rawwrite(out->fd, out->buf, out->len)))
         out->failed = 1;
     out->len = 0;
 }
@@ -62,15 +64,9 @@ int textflush(textout *out)
     return !out->failed;
 }
 
-void textsetsink(textout *out, textsink sink)
-{
-    out->sink = sink;
-}
-
 void textreset(textout *out, int fd)
 {
     out->fd = fd;
     out->failed = 0;
     out->len = 0;
-    out->sink = rawwrite;
 }

@@ -11,17 +11,11 @@
 // through 16 KiB as through more, and touches fewer pages.
 constexpr size_t textoutsize = 16 * 1024;
 
-// What hands a stream's bytes to the system, a buffer at a time: rawwrite
-// (see rawio.h), unless a screen that must be written in another form
-// puts a writer of its own in its place.
-using textsink = int (*)(int fd, const void *buf, size_t n);
-
 struct textout {
-    int fd;
+    int fd; // -1: a stream in memory, buf alone, never written out
     int failed;
     size_t len;
-    char *buf; // textoutsize bytes
-    textsink sink;
+    char *buf; // textoutsize bytes, handed to rawwrite (see rawio.h)
 };
 
 extern textout textstdout;
@@ -36,12 +30,8 @@ void textblanks(textout *out, size_t n);
 // out went out, 0 after any failure.
 int textflush(textout *out);
 
-// Makes sink write out's bytes from now on.
-void textsetsink(textout *out, textsink sink);
-
-// Points out at fd, empty and not failed, written by rawwrite, dropping
-// what it held: for a harness that runs the program's parts more than
-// once.
+// Points out at fd, empty and not failed, dropping what it held: for a
+// harness that runs the program's parts more than once.
 void textreset(textout *out, int fd);
 
 #endif

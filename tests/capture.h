@@ -3,6 +3,7 @@
 #ifndef QOBLIST_TESTS_CAPTURE_H
 #define QOBLIST_TESTS_CAPTURE_H
 
+#include "diagnostics/outlet.h"
 #include "screen/screen.h"
 #include "stream/textout.h"
 
@@ -24,6 +25,7 @@ struct capture {
         textreset(out, fileno(file));
         outletforget();
         outletset(out, dest);
+        outletstdout();
     }
     ~capture()
     {

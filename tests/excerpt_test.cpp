@@ -1,5 +1,5 @@
-// The line under a diagnostic: which bytes of the line are cut from the
-// stream, and how they are laid out in 80 columns.
+// The line under a diagnostic: which bytes of the line are cut from those
+// held, and how they are laid out in 80 columns.
 #include "diagnostics/excerpt.h"
 #include "stream/textin.h"
 #include "tests/capture.h"
@@ -158,10 +158,11 @@ TEST(excerpt, layout)
     }
 }
 
-// The bytes of a line cut from a stream: at most 256 either side of the
-// spot, and of those only the ones among the 4,096 before where the reader
-// stands; a CR LF just past the reach ends the line rather than cutting
-// it.
+// The bytes of a line cut from those a reader holds (the 4,096 before
+// where it stands, and up to excerptneeds past the spot): at most 256
+// either side of the spot; a CR LF just past the reach ends the line
+// rather than cutting it. (Whether a spot further back gets a line at all
+// is the reader's rule: see the unit table of the list outlet.)
 TEST(excerpt, cut)
 {
     const std::string a = "a";
@@ -169,73 +170,59 @@ TEST(excerpt, cut)
         const char *what;
         std::string file;
         uint64_t reached, linestart, spot;
-        bool held;
         std::string bytes; // shown, from the line's start or the cut
         size_t spotat;
         bool cutbefore, cutafter;
         outlet dest = terminal(charset::utf8);
     } cases[] = {
-        {"a CR LF just past the reach", "x" + repeat(a, 255) + "\r\nmore", 0, 0, 0, true,
+        {"a CR LF just past the reach", "x" + repeat(a, 255) + "\r\nmore", 0, 0, 0,
          "x" + repeat(a, 255), 0, false, false},
-        {"an LF just past the reach", "x" + repeat(a, 255) + "\nmore", 0, 0, 0, true,
+        {"an LF just past the reach", "x" + repeat(a, 255) + "\nmore", 0, 0, 0,
          "x" + repeat(a, 255), 0, false, false},
-        {"a byte more", "x" + repeat(a, 256) + "\n", 0, 0, 0, true, "x" + repeat(a, 255), 0, false,
-         true},
-        {"a lone CR just past the reach", "x" + repeat(a, 255) + "\rb\n", 0, 0, 0, true,
+        {"a byte more", "x" + repeat(a, 256) + "\n", 0, 0, 0, "x" + repeat(a, 255), 0, false, true},
+        {"a lone CR just past the reach", "x" + repeat(a, 255) + "\rb\n", 0, 0, 0,
          "x" + repeat(a, 255), 0, false, true},
-        {"the input's end just past the reach", "x" + repeat(a, 255), 0, 0, 0, true,
-         "x" + repeat(a, 255), 0, false, false},
-        {"the reach before the spot", repeat(a, 300) + "x\n", 300, 0, 300, true,
-         repeat(a, 256) + "x", 256, true, false},
-        {"a line that starts at the reach", repeat(a, 256) + "x\n", 256, 0, 256, true,
+        {"the input's end just past the reach", "x" + repeat(a, 255), 0, 0, 0, "x" + repeat(a, 255),
+         0, false, false},
+        {"the reach before the spot", repeat(a, 300) + "x\n", 300, 0, 300, repeat(a, 256) + "x",
+         256, true, false},
+        {"a line that starts at the reach", repeat(a, 256) + "x\n", 256, 0, 256,
          repeat(a, 256) + "x", 256, false, false},
-        {"a line that starts within it", "^I%1\n" + repeat(a, 10) + "x\n", 15, 5, 15, true,
+        {"a line that starts within it", "^I%1\n" + repeat(a, 10) + "x\n", 15, 5, 15,
          repeat(a, 10) + "x", 10, false, false},
-        {"the first byte held", repeat(a, 5000), 4500, 0, 404, true, repeat(a, 256), 0, true, true},
-        {"a byte before it", repeat(a, 5000), 4500, 0, 403, false, "", 0, false, false},
+        {"the first byte held", repeat(a, 5000), 4500, 0, 404, repeat(a, 256), 0, true, true},
         {"the bytes held bound the reach", repeat(a, 450) + "x" + repeat(a, 4549), 4500, 0, 450,
-         true, repeat(a, 46) + "x" + repeat(a, 255), 46, true, true},
+         repeat(a, 46) + "x" + repeat(a, 255), 46, true, true},
         // Cuts fall between characters as the screen reads them: read from
         // the line's start, or from a byte at which one must begin.
         {"Shift_JIS from the line's start", "^" + repeat("\x82\x9f", 150) + "%12x\n", 304, 0, 304,
-         true, repeat("\x82\x9f", 126) + "%12x", 255, true, false, terminal(charset::sjis)},
-        {"EUC-JP from the line's start", repeat("\xa4\xa1", 300) + "%12x\n", 603, 0, 603, true,
+         repeat("\x82\x9f", 126) + "%12x", 255, true, false, terminal(charset::sjis)},
+        {"EUC-JP from the line's start", repeat("\xa4\xa1", 300) + "%12x\n", 603, 0, 603,
          repeat("\xa4\xa1", 126) + "%12x", 255, true, false, terminal(charset::eucjp)},
-        {"EUC-JP with no such byte held", repeat("\xa4\xa1", 3000) + "%1x\n", 6002, 0, 6002, true,
-         "%1x", 2, true, false, terminal(charset::eucjp)},
-        {"UTF-8 before the spot", "^A" + repeat("\xcc\x81", 128) + "A^X%1\n", 259, 0, 259, true,
+        {"EUC-JP with no such byte held", repeat("\xa4\xa1", 3000) + "%1x\n", 6002, 0, 6002, "%1x",
+         2, true, false, terminal(charset::eucjp)},
+        {"UTF-8 before the spot", "^A" + repeat("\xcc\x81", 128) + "A^X%1\n", 259, 0, 259,
          repeat("\xcc\x81", 127) + "A^X%1", 255, true, false},
-        {"UTF-8 at the reach", "^I%1 " + repeat("\xcc\x81", 128) + "\n", 4, 0, 4, true,
+        {"UTF-8 at the reach", "^I%1 " + repeat("\xcc\x81", 128) + "\n", 4, 0, 4,
          "^I%1 " + repeat("\xcc\x81", 127), 4, false, true},
-        {"UTF-8 within the bytes held", repeat("あ", 2000), 4500, 0, 4497, true, repeat("あ", 170),
-         255, true, true},
-        {"UTF-8 at the first byte held", repeat("あ", 2000), 4500, 0, 405, true, repeat("あ", 85),
-         0, true, true},
+        {"UTF-8 within the bytes held", repeat("あ", 2000), 4500, 0, 4497, repeat("あ", 170), 255,
+         true, true},
+        {"UTF-8 at the first byte held", repeat("あ", 2000), 4500, 0, 405, repeat("あ", 85), 0,
+         true, true},
     };
-    static textin in;
-    char path[] = "/tmp/qoblist-excerpt-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        FILE *f = fopen(path, "wb");
-        ASSERT_NE(f, nullptr);
-        ASSERT_EQ(fwrite(c.file.data(), 1, c.file.size(), f), c.file.size());
-        ASSERT_EQ(fclose(f), 0);
-        ASSERT_EQ(textopen(&in, path), 1);
-        ASSERT_EQ(textfill(&in), 1);
+        const auto *file = reinterpret_cast<const unsigned char *>(c.file.data());
+        uint64_t heldfrom = c.reached > texthistory ? c.reached - texthistory : 0;
+        uint64_t from = heldfrom > c.linestart ? heldfrom : c.linestart;
+        uint64_t to = c.spot + excerptneeds < c.file.size() ? c.spot + excerptneeds : c.file.size();
         excerpt ex = {};
-        ASSERT_EQ(cutexcerpt(&in, c.reached, c.linestart, c.spot, c.dest, &ex), c.held);
-        if (c.held) {
-            EXPECT_EQ(std::string(reinterpret_cast<const char *>(ex.bytes), ex.n), c.bytes);
-            EXPECT_EQ(ex.spot, c.spotat);
-            EXPECT_EQ(ex.cutbefore, c.cutbefore);
-            EXPECT_EQ(ex.cutafter, c.cutafter);
-        }
-        textclose(&in);
+        cutline(file + from, from, to, c.linestart, c.spot, c.dest, &ex);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(ex.bytes), ex.n), c.bytes);
+        EXPECT_EQ(ex.spot, c.spotat);
+        EXPECT_EQ(ex.cutbefore, c.cutbefore);
+        EXPECT_EQ(ex.cutafter, c.cutafter);
     }
-    remove(path);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 //
 // Usage: exhaustive_test [MAXLEN [SPLITLEN]]
 #include "app/listing.h"
+#include "diagnostics/outlet.h"
 #include "eventlist/events.h"
 #include "eventlist/qobfile.h"
 #include "fuzz/fuzzio.h"
@@ -73,6 +74,7 @@ void start(const unsigned char *data, size_t size, size_t firstread)
     fuzzsetfirstread(firstread);
     textreset(&textstdout, rawstdout);
     outletset(&textstdout, terminal(charset::utf8));
+    outletstdout();
 }
 
 outcome fast(const unsigned char *data, size_t size, size_t firstread)

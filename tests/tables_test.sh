@@ -37,5 +37,5 @@ check charset/unicodetables.cpp python3 "$src/charset/unicodetables.py" "$ucd"
 check diagnostics/messagetexts.h python3 "$src/diagnostics/messagetexts.py"
 # ICU's skeletons come from python3-icu, which Debian ships for its own
 # python3, not for one earlier on PATH.
-check charset/hinttables.cpp /usr/bin/python3 "$src/charset/hinttables.py" "$ucd"
+check diagnostics/hinttables.cpp /usr/bin/python3 "$src/diagnostics/hinttables.py" "$ucd"
 exit $status

@@ -5,8 +5,8 @@
 #include "charset/codepage.h"
 #include "charset/escape.h"
 #include "charset/wtf8.h"
-#include "diagnostics/diagnostic.h"
 #include "diagnostics/messages.h"
+#include "diagnostics/outlet.h"
 #include "eventlist/events.h"
 #include "screen/screen.h"
 #include "stream/rawio.h"
@@ -31,7 +31,24 @@
 namespace
 {
 
-const place nowhere = {"f.qob", 1, 0, 0, nullptr, 0, nullptr};
+// A diagnostic of kind k, with the piece given, as a reader hands it on:
+// at line, column, for those with a place; with its hint where the outlet
+// shows one.
+void tell(diagkind k, const char *path, const std::string &piece, uint64_t line = 0,
+          uint64_t column = 0, int error = 0)
+{
+    diagnostic d = newdiagnostic(k, path);
+    d.placed = line > 0;
+    d.line = line;
+    d.column = column;
+    d.piece = piece.data();
+    d.piecelen = piece.size();
+    d.error = error;
+    outlet dest;
+    if (outletreads(&dest))
+        d.sure = findhint(d, dest);
+    handon(d);
+}
 
 TEST(setfield, matcheswholekeysonly)
 {
@@ -50,7 +67,7 @@ TEST(setfield, matcheswholekeysonly)
         eventcount = 1;
         const event before = events[1];
         capture out(&textstdout);
-        int stored = setfield(1, c.name, 42, nowhere);
+        int stored = setfield(1, c.name, 42);
         if (c.field != nullptr) {
             EXPECT_EQ(stored, 1);
             EXPECT_EQ(events[1].*c.field, 42);
@@ -66,9 +83,9 @@ TEST(setfield, matcheswholekeysonly)
 TEST(setfield, reachesbothends)
 {
     initevents();
-    EXPECT_EQ(setfield(maxevents, "K", 7, nowhere), 1);
+    EXPECT_EQ(setfield(maxevents, "K", 7), 1);
     EXPECT_EQ(events[maxevents].K, 7);
-    EXPECT_EQ(setfield(0, "I", 9, nowhere), 1);
+    EXPECT_EQ(setfield(0, "I", 9), 1);
     EXPECT_EQ(events[0].I, 9);
 }
 
@@ -147,10 +164,10 @@ TEST(messages, formsagree)
 // escaped, the system's reason and the hints on a screen alone.
 TEST(report, everydiagnostic)
 {
-    const place at = {"d\\r/f.qob", 12, 1000, 1344, nullptr, 0, nullptr};
+    const char *path = "d\\r/f.qob";
     const std::string where = "d\\x5cr/f.qob:12:345: ";
     struct {
-        diagnostic d;
+        diagkind d;
         std::string piece;
         int error;
         // In UTF-8, "#" where the piece goes: what a pipe gets, then what a
@@ -159,10 +176,10 @@ TEST(report, everydiagnostic)
         std::string pipe, japanese, english;
         std::string onscreen; // the piece as a screen shows it
     } cases[] = {
-        {diagnostic::undefinedfield, "X\x1b", 0, "# は未定義のフィールドです。\n",
+        {diagkind::undefinedfield, "X\x1b", 0, "# は未定義のフィールドです。\n",
          "@警告: # は未定義のフィールドです。\n",
          "@warning: unknown field name '#'; value ignored\n", "X\\x1b"},
-        {diagnostic::toomanyevents, "", 0,
+        {diagkind::toomanyevents, "", 0,
          "QOBファイルロード中に、QOBイベント数の上限を超えました。\n",
          "@エラー: QOBファイルロード中に、QOBイベント数の上限を超えました。\n"
          "      = ヒント: イベントを始める行の行頭で区切って、イベント 1,024 "
@@ -171,12 +188,12 @@ TEST(report, everydiagnostic)
          "      = hint: split the file into files of at most 1024 events, each cut at the "
          "start of a line that begins an event\n",
          ""},
-        {diagnostic::badlinestart, "", 0,
+        {diagkind::badlinestart, "", 0,
          "QOBファイルのフォーマットが不正です。\n１行の始めは必ず ^フィールド名 にしてください。\n",
          "@エラー: QOBファイルのフォーマットが不正です。\n"
          "１行の始めは必ず ^フィールド名 にしてください。\n",
          "@error: invalid QOB file format\neach line must begin with '^' and a field name\n", ""},
-        {diagnostic::badvalue, "x", 0,
+        {diagkind::badvalue, "x", 0,
          "\nfield値に文字 # が含まれていました。\n"
          "QOBデータのfield値には数字以外記述しないでください。\n",
          "\n@エラー: field値に文字 # が含まれていました。\n"
@@ -184,7 +201,7 @@ TEST(report, everydiagnostic)
          "\n@error: invalid character '#' in field value\n"
          "field values may contain only the digits 0-9\n",
          "x"},
-        {diagnostic::badvalue, " ", 0,
+        {diagkind::badvalue, " ", 0,
          "\nfield値に文字 # が含まれていました。\n"
          "QOBデータのfield値には数字以外記述しないでください。\n",
          "\n@エラー: field値に文字 # が含まれていました。\n"
@@ -192,19 +209,19 @@ TEST(report, everydiagnostic)
          "\n@error: invalid character '#' in field value\n"
          "field values may contain only the digits 0-9\n",
          "\\x20"},
-        {diagnostic::notopened, "d\\r/f.qob", ENOENT, "QOBファイル # を開けませんでした。\n",
+        {diagkind::notopened, "d\\r/f.qob", ENOENT, "QOBファイル # を開けませんでした。\n",
          "qoblist: QOBファイル # "
          "を開けませんでした。そのようなファイルやディレクトリはありません。\n",
          "qoblist: cannot open '#': No such file or directory\n", "d\\x5cr/f.qob"},
-        {diagnostic::notread, "d\\r/f.qob", EISDIR, "QOBファイル # を読み込めませんでした。\n",
+        {diagkind::notread, "d\\r/f.qob", EISDIR, "QOBファイル # を読み込めませんでした。\n",
          "qoblist: QOBファイル # を読み込めませんでした。ディレクトリです。\n",
          "qoblist: cannot read '#': Is a directory\n", "d\\x5cr/f.qob"},
-        {diagnostic::notread, "f", 12345, "QOBファイル # を読み込めませんでした。\n",
+        {diagkind::notread, "f", 12345, "QOBファイル # を読み込めませんでした。\n",
          "qoblist: QOBファイル # を読み込めませんでした。システムエラー 12345 が発生しました。\n",
          "qoblist: cannot read '#': system error 12345\n", "f"},
-        {diagnostic::usage, "", 0, "使い方: qoblist FILE\n", "qoblist: 使い方: qoblist FILE\n",
+        {diagkind::usage, "", 0, "使い方: qoblist FILE\n", "qoblist: 使い方: qoblist FILE\n",
          "qoblist: usage: qoblist FILE\n", ""},
-        {diagnostic::stdoutfailed, "", 0, "標準出力に書き込めませんでした。\n",
+        {diagkind::stdoutfailed, "", 0, "標準出力に書き込めませんでした。\n",
          "qoblist: 標準出力に書き込めませんでした。\n",
          "qoblist: cannot write to standard output\n", ""},
     };
@@ -230,9 +247,9 @@ TEST(report, everydiagnostic)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.english);
-        bool onerr = c.d == diagnostic::stdoutfailed;
-        bool placed = c.d == diagnostic::undefinedfield || c.d == diagnostic::toomanyevents ||
-                      c.d == diagnostic::badlinestart || c.d == diagnostic::badvalue;
+        bool onerr = c.d == diagkind::stdoutfailed;
+        bool placed = c.d == diagkind::undefinedfield || c.d == diagkind::toomanyevents ||
+                      c.d == diagkind::badlinestart || c.d == diagkind::badvalue;
         struct {
             outlet dest;
             std::string expected;
@@ -245,7 +262,9 @@ TEST(report, everydiagnostic)
         for (const auto &f : forms) {
             SCOPED_TRACE(static_cast<int>(f.dest.set));
             capture out(onerr ? &textstderr : &textstdout, f.dest);
-            report(c.d, placed ? &at : nullptr, c.piece.data(), c.piece.size(), c.error);
+            bool named = c.d == diagkind::notopened || c.d == diagkind::notread;
+            tell(c.d, named ? c.piece.c_str() : path, named ? "" : c.piece, placed ? 12 : 0,
+                 placed ? 345 : 0, c.error);
             EXPECT_EQ(out.text(), crlf(f.expected));
         }
     }
@@ -258,12 +277,10 @@ TEST(reportsummary, countsvaluesandnames)
 {
     auto load = [](const std::vector<std::string> &names) {
         capture out(&textstdout, terminal(charset::ascii));
-        reportstart();
+        outletstdout();
         uint64_t line = 3;
-        for (const std::string &name : names) {
-            const place at = {"f.qob", line++, 0, 0, nullptr, 0, nullptr};
-            report(diagnostic::undefinedfield, &at, name.data(), name.size());
-        }
+        for (const std::string &name : names)
+            tell(diagkind::undefinedfield, "f.qob", name, line++, 1);
         reportsummary();
         // The closing line alone: the last of what was written.
         std::string all = out.text();
@@ -293,8 +310,8 @@ TEST(reportsummary, countsvaluesandnames)
                           "'N2', 'N3', 'N4' and 6139 more, the first on line 3\r\n");
     // A pipe gets no closing line.
     capture pipe(&textstdout);
-    reportstart();
-    report(diagnostic::undefinedfield, &nowhere, "X", 1);
+    outletstdout();
+    tell(diagkind::undefinedfield, "f.qob", "X", 1, 1);
     reportsummary();
     EXPECT_EQ(pipe.text(), crlf(sjis("X は未定義のフィールドです。\n")));
 }
@@ -310,13 +327,12 @@ TEST(report, longpieces)
         onutf8 += "あ\\x1b";
         oneuc += "\\xe3\\x81\\x82\\x1b";
     }
-    const place at = {path.c_str(), 1, 0, 1, nullptr, 0, nullptr};
     for (auto [dest, shown] :
          {std::pair{fileorpipe, name}, std::pair{terminal(charset::utf8), onutf8},
           std::pair{terminal(charset::eucjp), oneuc}}) {
         SCOPED_TRACE(static_cast<int>(dest.set));
         capture out(&textstdout, dest);
-        report(diagnostic::undefinedfield, &at, name.data(), name.size());
+        tell(diagkind::undefinedfield, path.c_str(), name, 1, 2);
         std::string tail = " は未定義のフィールドです。\n";
         std::string expected = dest == fileorpipe ? name + sjis(tail)
                                : dest == terminal(charset::utf8)
@@ -347,7 +363,7 @@ std::string escapeall(charset cs, const std::string &s, size_t room, bool keepba
     std::vector<char> buf(room);
     while (n > 0) {
         size_t made = 0;
-        size_t took = escapebytes(cs, keepbackslash, p, n, buf.data(), room, &made);
+        size_t took = escapebytes(setof(cs).read, keepbackslash, p, n, buf.data(), room, &made);
         if (took == 0)
             return out + "<no progress>";
         EXPECT_LE(made, room);

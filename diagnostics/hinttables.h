@@ -1,17 +1,34 @@
 // What a character of a field name, a line start or a value may have been
 // meant as, for the hints a screen shows, and the names of the characters
 // a hint can name: the tables hinttables.py makes, and their look-ups.
-#ifndef QOBLIST_CHARSET_HINTTABLES_H
-#define QOBLIST_CHARSET_HINTTABLES_H
+#ifndef QOBLIST_DIAGNOSTICS_HINTTABLES_H
+#define QOBLIST_DIAGNOSTICS_HINTTABLES_H
 
+#include "../eventlist/events.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 // What a QOB file is written with, which a hint can suggest: the keys, '^',
-// '%' and the digits, in this order.
-constexpr char hinttargets[] = "IKVLWMT^%0123456789";
-constexpr int hintkeycount = 7;
-constexpr int hintcaret = 7, hintpercent = 8, hintdigit0 = 9;
+// '%' and the digits, in this order (that of hintmeaning's bits).
+constexpr int hintcaret = keycount, hintpercent = keycount + 1, hintdigit0 = keycount + 2;
+constexpr int hinttargetcount = hintdigit0 + 10;
+constexpr auto hinttargets = [] {
+    std::array<char, hinttargetcount> t{};
+    for (int k = 0; k < keycount; k++)
+        t[static_cast<size_t>(k)] = fieldkeys[k];
+    t[hintcaret] = '^';
+    t[hintpercent] = '%';
+    for (int d = 0; d < 10; d++)
+        t[static_cast<size_t>(hintdigit0 + d)] = static_cast<char>('0' + d);
+    return t;
+}();
+
+// Bit hintlowerbit + k of hintmeaning's looks: a small letter that looks
+// like the small letter of key k.
+constexpr int hintlowerbit = hinttargetcount;
+static_assert(hintlowerbit + keycount <= 32, "the bits of looks");
 
 // How a character stands for the target it is a form of.
 enum class hintform : uint8_t {
@@ -25,8 +42,8 @@ enum class hintform : uint8_t {
 struct hintmeaning {
     uint32_t cp;
     // Bit i: it looks like hinttargets[i] (UTS #39: their skeletons are
-    // the same); bit 19 + k: a lower-case letter that looks like the
-    // lower-case letter of key k.
+    // the same); bit hintlowerbit + k: a lower-case letter that looks like
+    // the lower-case letter of key k.
     uint32_t looks;
     uint8_t form; // 1 + the index of the target it is a form of, or 0
     hintform kind;
