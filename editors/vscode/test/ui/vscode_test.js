@@ -10,7 +10,8 @@
 //     English for an English VS Code;
 //   - each error's squiggle stands under the character qoblist points at,
 //     in the Shift_JIS file too (qoblist counts bytes, VS Code characters);
-//   - a hover on an event's line shows its listing line, position and all;
+//   - a hover on an event's line shows its listing line, position and all,
+//     and each event's position stands at the end of its line;
 //   - the quick fix for a key in lower case mends the line, and saving
 //     keeps the file's CR LF line ends;
 // with screenshots kept in OUTDIR. What qoblist shows is taken from it,
@@ -167,8 +168,8 @@ async function gotoline(page, place) {
 
 const statusbar = (page) => page.$$eval('.statusbar-item', (items) => items.map((item) => item.textContent.trim()));
 
-// The text of each line the editor shows, and where a character of it is
-// drawn: { left, right } on the page.
+// The text the editor shows of line LINE, and apart from it the text it
+// shows after it that is not the file's (inlay hints): { text, hints }.
 async function viewline(page, line) {
     return page.evaluate((number) => {
         const editor = document.querySelector('.editor-instance .monaco-editor');
@@ -176,7 +177,12 @@ async function viewline(page, line) {
         const top = (element) => element.getBoundingClientRect().top;
         lines.sort((a, b) => top(a) - top(b));
         const element = lines[number - 1];
-        return element ? element.textContent.replace(/\u00a0/g, ' ') : null;
+        if (element === undefined) return { text: null, hints: null };
+        // Text put in by a decoration has a class of its own rule.
+        const spans = [...element.querySelectorAll('span > span')];
+        const injected = (span) => [...span.classList].some((name) => name.startsWith('dyn-rule'));
+        const join = (list) => list.map((span) => span.textContent).join('').replace(/\u00a0/g, ' ');
+        return { text: join(spans.filter((span) => !injected(span))), hints: join(spans.filter(injected)) };
     }, line);
 }
 async function charbox(page, line, column) {
@@ -257,7 +263,7 @@ async function checksquiggles(page, name, want) {
             return found.length > 0 ? found : null;
         });
         const under = box !== null && marks.some((mark) => Math.abs(mark.left - box.left) < 1.5 && mark.top >= box.top - 2);
-        const text = (await viewline(page, diagnostic.line)) ?? '';
+        const text = (await viewline(page, diagnostic.line)).text ?? '';
         check(under, `${name}: the error's squiggle stands under '${text[column - 1]}', line ${diagnostic.line} column ${column}`);
     }
 }
@@ -350,7 +356,7 @@ async function main() {
             check(status.includes(encoding), `${name}: read as ${encoding}: ${status.join(' | ')}`);
             const lines = decode(name, files[name]).split('\n');
             for (let n = 1; n < lines.length; n += 1) {
-                const text = await viewline(page, n);
+                const { text } = await viewline(page, n);
                 check(text === lines[n - 1], `${name}: line ${n} shows ${JSON.stringify(text)}`);
             }
             await showproblems(page, name);
@@ -365,6 +371,15 @@ async function main() {
         const listing = execFileSync(qoblist, [path.join(folder, 'listing.qob')], { encoding: 'latin1' }).split('\r\n');
         const squeeze = (text) => text.replace(/\s+/g, ' ').trim();
         const row = squeeze(listing[2]);
+        // Each event's position at the end of the line that begins it.
+        for (let n = 1; n <= 3; n += 1) {
+            const position = /\[pos: *-?[0-9]+\]/.exec(listing[n - 1])[0];
+            const { hints } = await waitfor(`the inlay hint on line ${n}`, async () => {
+                const shown = await viewline(page, n);
+                return shown.hints ? shown : null;
+            }).catch(() => ({ hints: '' }));
+            check(squeeze(hints) === squeeze(position), `listing.qob: line ${n} ends in ${JSON.stringify(position)}: ${JSON.stringify(hints)}`);
+        }
         await gotoline(page, '3:2');
         await command(page, 'Show or Focus Hover');
         const hover = await waitfor('a hover', () =>
@@ -384,7 +399,7 @@ async function main() {
         await page.waitForSelector('.action-widget .monaco-list-row', { timeout: patience });
         await screenshot(page, 'vscode-quickfix.png');
         await page.keyboard.press('Enter');
-        await waitfor('the line to be mended', async () => (await viewline(page, 2)) === '^I%10');
+        await waitfor('the line to be mended', async () => (await viewline(page, 2)).text === '^I%10');
         await page.keyboard.press('Control+S');
         const want = Buffer.from('^I%1\r\n^I%10\r\n');
         const saved = await waitfor('fix.qob to be saved', () => {
