@@ -3,6 +3,7 @@
 // quick fixes are the server's; the extension only starts and restarts it.
 'use strict';
 
+const fs = require('fs');
 const path = require('path');
 const vscode = require('vscode');
 const { LanguageClient, TransportKind } = require('vscode-languageclient/node');
@@ -22,8 +23,7 @@ function serverpath(context) {
     return context.asAbsolutePath(path.join('server', name));
 }
 
-function newclient(context) {
-    const command = serverpath(context);
+function newclient(command) {
     const server = { command, args: [], transport: TransportKind.stdio };
     // Saved files and new ones alike; the server reads a saved file's
     // bytes itself to learn its encoding and line ends.
@@ -36,14 +36,21 @@ function newclient(context) {
     return new LanguageClient('qob', 'QOB (qob-lsp)', server, options);
 }
 
+// A path that names nothing is said so plainly, and no client started.
 async function start(context) {
-    client = newclient(context);
+    const command = serverpath(context);
+    if (!fs.existsSync(command)) {
+        vscode.window.showErrorMessage(`QOB: no language server at ${command} (see the setting qob.server.path)`);
+        return;
+    }
+    client = newclient(command);
     try {
         await client.start();
     } catch (error) {
-        // The client has said why in its output channel; say where to look.
+        // The client says that it could not connect, and why in its
+        // output channel; say which program it was.
         vscode.window.showErrorMessage(
-            `QOB: cannot start the language server ${serverpath(context)}: ${error.message ?? error}`,
+            `QOB: cannot start the language server ${command}: ${error.message ?? error}`,
         );
     }
 }

@@ -150,10 +150,13 @@ async function openfile(page, name) {
     await page.keyboard.press('Control+P');
     await page.waitForSelector('.quick-input-widget .quick-input-box input.input');
     await page.keyboard.type(name);
-    await waitfor(`${name} in Quick Open`, () =>
-        page.$$eval('.quick-input-list .monaco-list-row', (rows, want) => rows.some((row) => row.textContent.includes(want)), name),
-    );
-    await page.keyboard.press('Enter');
+    const labels = () =>
+        page.$$eval('.quick-input-list .monaco-list-row', (rows) => rows.map((row) => row.getAttribute('aria-label') ?? ''));
+    const rows = await waitfor(`${name} in Quick Open`, async () => {
+        const found = await labels();
+        return found.some((label) => label.startsWith(name)) ? found : null;
+    });
+    await page.locator('.quick-input-list .monaco-list-row').nth(rows.findIndex((label) => label.startsWith(name))).click();
     await waitfor(`${name} open`, () =>
         page.$$eval('.tab.active', (tabs, want) => tabs.some((tab) => tab.textContent.includes(want)), name),
     );
@@ -212,6 +215,23 @@ async function squiggles(page, kind) {
             return { left: box.left, right: box.right, top: box.top };
         }),
     );
+}
+
+// The settings of the machine the extension runs on (code-server's:
+// qob.server.path is a machine's setting, so VS Code takes it from there
+// alone, not from the user's settings in the browser), written as a
+// person does: in VS Code's editor of the file, saved. (The text goes in
+// whole, as a paste does, so that no bracket or quote is closed twice.)
+async function remotesettings(page, settings) {
+    await command(page, `Preferences: Open Remote Settings (JSON) (${page.host})`);
+    await waitfor('the settings file', () =>
+        page.$$eval('.tab.active', (tabs) => tabs.some((tab) => tab.textContent.includes('settings.json'))),
+    );
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Delete');
+    await page.keyboard.insertText(JSON.stringify(settings));
+    await page.keyboard.press('Control+S');
+    await command(page, 'View: Close Editor');
 }
 
 async function screenshot(page, name) {
@@ -329,6 +349,7 @@ async function main() {
         });
         const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
         page.folder = folder;
+        page.host = `127.0.0.1:${port}`;
         await waitfor('code-server to answer', async () => {
             try {
                 const answer = await page.goto(`http://127.0.0.1:${port}/?folder=${encodeURIComponent(folder)}`);
@@ -410,6 +431,30 @@ async function main() {
         const left = await waitfor('the warning to go', async () => ((await problems(page, 'fix.qob')).length === 0 ? [] : null)).catch(() => null);
         check(left !== null, 'fix.qob: no diagnostic is left after the fix');
         await screenshot(page, 'vscode-fixed.png');
+        await command(page, 'View: Close Editor');
+
+        // The setting that names another server: the client starts again
+        // with it, says so where it cannot, and serves with it where it can.
+        const missing = path.join(scratch, 'missing', 'qob-lsp');
+        await remotesettings(page, { 'qob.server.path': missing });
+        const said = await waitfor('a notification that the server cannot start', () =>
+            page.$$eval('.notification-toast .notification-list-item-message', (toasts) => toasts.map((toast) => toast.textContent).join(' ')),
+        ).catch(() => '');
+        check(said.includes(`no language server at ${missing}`), `qob.server.path names a missing server: ${JSON.stringify(said.slice(0, 200))}`);
+        await screenshot(page, 'vscode-missing-server.png');
+        await command(page, 'Notifications: Clear All Notifications');
+        const other = path.join(scratch, 'other', 'qob-lsp');
+        fs.mkdirSync(path.dirname(other));
+        fs.copyFileSync(server, other);
+        fs.chmodSync(other, 0o755);
+        await remotesettings(page, { 'qob.server.path': other });
+        await openfile(page, 'mistakes.qob');
+        await showproblems(page, 'mistakes.qob');
+        const again = await waitfor('the other server\'s diagnostics', async () => {
+            const found = await problems(page, 'mistakes.qob');
+            return found.length > 0 ? found : null;
+        }).catch(() => []);
+        check(again.length === 2, `qob.server.path names another server, which serves: ${again.length} diagnostics`);
     } catch (error) {
         problem(error.stack ?? String(error));
         if (browser !== undefined) {
