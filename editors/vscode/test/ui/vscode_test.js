@@ -14,6 +14,8 @@
 //     and each event's position stands at the end of its line;
 //   - the quick fix for a key in lower case mends the line, and saving
 //     keeps the file's CR LF line ends;
+//   - the setting qob.server.path starts the client again with the server
+//     it names, or says that it names none;
 // with screenshots kept in OUTDIR. What qoblist shows is taken from it,
 // run on a pseudo-terminal under LANG=C.
 //
