@@ -1,7 +1,9 @@
 // The extension as a person meets it in VS Code itself: code-server (VS
 // Code 1.96 served to a browser) with the built .vsix installed, a folder
 // of QOB files opened in Debian's Chromium, driven by Playwright with
-// keys and the mouse, and read off the screen:
+// keys and the mouse, and read off the screen. The folder is not trusted
+// (Restricted Mode) and its settings name a server that is not there; the
+// extension runs its own all the same:
 //   - a QOB file's language mode reads QOB, and its encoding is guessed
 //     right: Shift_JIS and UTF-8 files show the same characters;
 //   - the Problems panel lists each diagnostic qoblist shows, at its line
@@ -299,13 +301,19 @@ async function main() {
     fs.mkdirSync(folder);
     fs.mkdirSync(path.join(user, 'User'), { recursive: true });
     for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), bytes);
-    // A quiet start: no welcome page, no trust prompt, nothing fetched.
+    // The folder is not trusted, and its settings name a server that is
+    // not there: VS Code runs the extension in Restricted Mode, where the
+    // extension runs its own server and no other that the folder names.
+    const untrusted = path.join(scratch, 'nowhere', 'qob-lsp');
+    fs.mkdirSync(path.join(folder, '.vscode'));
+    fs.writeFileSync(path.join(folder, '.vscode', 'settings.json'), JSON.stringify({ 'qob.server.path': untrusted }));
+    // A quiet start: no welcome page, no question of trust, nothing fetched.
     fs.writeFileSync(
         path.join(user, 'User', 'settings.json'),
         JSON.stringify({
             'workbench.startupEditor': 'none',
             'workbench.tips.enabled': false,
-            'security.workspace.trust.enabled': false,
+            'security.workspace.trust.startupPrompt': 'never',
             'extensions.autoCheckUpdates': false,
             'extensions.autoUpdate': false,
             'extensions.ignoreRecommendations': true,
@@ -339,8 +347,7 @@ async function main() {
     const log = fs.openSync(path.join(outdir, 'code-server.log'), 'w');
     const serve = spawn(
         codeserver,
-        [...common, '--auth', 'none', '--disable-telemetry', '--disable-update-check', '--disable-workspace-trust',
-            '--bind-addr', `127.0.0.1:${port}`, folder],
+        [...common, '--auth', 'none', '--disable-telemetry', '--disable-update-check', '--bind-addr', `127.0.0.1:${port}`, folder],
         { env, stdio: ['ignore', log, log] },
     );
     let browser;
