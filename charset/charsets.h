@@ -30,9 +30,9 @@ size_t sjischar(const unsigned char *s, size_t n);
 // point Unicode lets a renderer show as nothing (Default_Ignorable_Code_
 // Point: variation selectors, the combining grapheme joiner, the Hangul
 // fillers, ...), the line and paragraph separators U+2028 and U+2029, or
-// a space separator but U+0020 (U+00A0, U+3000, ...), which shows as a
-// blank that cannot be told from U+0020; as of the Unicode version
-// unicodetables.cpp was made from.
+// what shows as a blank that cannot be told from U+0020: a space
+// separator but U+0020 (U+00A0, U+3000, ...), U+2800 BRAILLE PATTERN
+// BLANK; as of the Unicode version unicodetables.cpp was made from.
 bool invisible(uint32_t cp);
 
 // Whether cp is a space separator (Unicode's category Zs: U+0020, U+00A0,

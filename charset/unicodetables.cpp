@@ -4,7 +4,7 @@
 
 // clang-format off
 // Format characters (Cf), default ignorable code points, U+2028
-// and U+2029, and the space separators (Zs) but U+0020.
+// and U+2029, the space separators (Zs) but U+0020, and U+2800.
 const unicoderange invisibleranges[] = {
     {0x00a0, 0x00a0},
     {0x00ad, 0x00ad},
@@ -22,6 +22,7 @@ const unicoderange invisibleranges[] = {
     {0x2000, 0x200f},
     {0x2028, 0x202f},
     {0x205f, 0x206f},
+    {0x2800, 0x2800},
     {0x3000, 0x3000},
     {0x3164, 0x3164},
     {0xfe00, 0xfe0f},
@@ -35,7 +36,7 @@ const unicoderange invisibleranges[] = {
     {0x1d173, 0x1d17a},
     {0xe0000, 0xe0fff},
 };
-const size_t invisiblerangecount = 28;
+const size_t invisiblerangecount = 29;
 
 // Characters two columns wide.
 const unicoderange wideranges[] = {

@@ -8,8 +8,9 @@ ranges, from the Unicode Character Database files of one pinned version
   Unicode lets a renderer show as nothing (Default_Ignorable_Code_Point:
   variation selectors, the combining grapheme joiner, the Hangul fillers,
   unassigned code points kept for such characters, ...), the line and
-  paragraph separators U+2028 and U+2029, and the space separators (Zs)
-  but U+0020, which show as a blank that cannot be told from U+0020. The
+  paragraph separators U+2028 and U+2029, and what shows as a blank that
+  cannot be told from U+0020: the space separators (Zs) but U+0020, and
+  U+2800 BRAILLE PATTERN BLANK. The
   controls (Cc) are told apart by a test of their own in charsets.cpp.
 - zerowidth: what a UTF-8 terminal shows in no column: the nonspacing and
   enclosing marks (Mn, Me) and the Hangul vowels and final consonants
@@ -80,7 +81,7 @@ def table(name, comment, points):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
-    hidden = {0x2028, 0x2029}
+    hidden = {0x2028, 0x2029, 0x2800}
     # The columns a character takes: two for East Asian wide and full-width
     # characters (and two blocks glibc's table adds), none for combining
     # marks and the Hangul vowels and final consonants that join a
@@ -105,7 +106,7 @@ def main():
     print("// clang-format off")
     hidden.discard(0x20)
     print(table("invisible", "Format characters (Cf), default ignorable code points, U+2028\n"
-                "// and U+2029, and the space separators (Zs) but U+0020.", hidden))
+                "// and U+2029, the space separators (Zs) but U+0020, and U+2800.", hidden))
     print()
     print(table("wide", "Characters two columns wide.", wide - zero))
     print()

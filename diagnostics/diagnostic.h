@@ -18,10 +18,14 @@ enum class diagkind {
     toomanyevents,  // a '^' that would begin a 1,025th event
     badlinestart,   // a byte that cannot start a line
     badvalue,       // a byte in a value that is no digit; the piece is it
-    notopened,      // the file cannot be opened
-    notread,        // the file opened but cannot be read
-    usage,          // no file was named
-    stdoutfailed,   // standard output cannot be written: on standard error
+    // What a screen alone is told (a file or a pipe gets no text): values
+    // the format keeps in no event.
+    novalue,      // a name that runs to the input's end with no value; the piece is it
+    beforeevent,  // a value under a key before the first event; the piece is the key
+    notopened,    // the file cannot be opened
+    notread,      // the file opened but cannot be read
+    usage,        // no file was named
+    stdoutfailed, // standard output cannot be written: on standard error
 };
 
 // How much a diagnostic matters: a warning lets the load go on.
@@ -40,9 +44,13 @@ struct diagnostic {
     // line of a value with no name of its own.
     bool placed;
     uint64_t line, column, spot;
-    // The name's bytes, or the offending byte.
+    // The name's bytes, or the offending byte: piecelen of them as the
+    // texts show them; for a name, piecekept of them as the reader kept
+    // them (past a NUL that ends the name for matching), and whether it
+    // had more than it keeps (piececut).
     const char *piece;
-    size_t piecelen;
+    size_t piecelen, piecekept;
+    bool piececut;
     // Why the file could not be opened or read: errno's value.
     int error;
     // The line around the spot, where the outlet shows one (shown.bytes
@@ -55,7 +63,8 @@ struct diagnostic {
 // A diagnostic of kind d with nothing filled in yet.
 inline diagnostic newdiagnostic(diagkind d, const char *path)
 {
-    return {d, path, false, 0, 0, 0, nullptr, 0, 0, {nullptr, 0, 0, false, false}, {}};
+    return {d, path, false, 0, 0, 0, nullptr, 0, 0, false, 0, {nullptr, 0, 0, false, false, false},
+            {}};
 }
 
 level levelof(diagkind d);

@@ -54,10 +54,12 @@ void cutline(const unsigned char *held, uint64_t from, uint64_t to, uint64_t lin
     while (e < reach && window[e] != '\n')
         e++;
     ex->cutafter = false;
+    ex->ended = e < n;
     if (e < n && window[e] == '\n') {
         if (e > s && window[e - 1] == '\r')
             e--;
     } else if (e < n && !(window[e] == '\r' && e + 1 < n && window[e + 1] == '\n')) {
+        ex->ended = false;
         ex->cutafter = true;
         size_t i = s;
         for (;;) {
@@ -90,13 +92,14 @@ void putexcerpt(textout *out, outlet dest, uint64_t line, const excerpt &ex)
     // byte is shown in at most escapedlen bytes.
     constexpr size_t maxunits = 2 * excerptreach + 3;
     static char shown[escapedlen * maxunits + escaperoom];
-    size_t shownat[maxunits + 1];
+    size_t shownat[maxunits + 1], byteat[maxunits + 1];
     int width[maxunits];
     size_t units = 0, spotunit = 0, made = 0;
     for (size_t i = 0; i < ex.n; units++) {
         if (i == ex.spot)
             spotunit = units;
         shownat[units] = made;
+        byteat[units] = i;
         size_t took, k;
         if (i == ex.spot) {
             took = showspotunit(dest, ex.bytes + i, ex.n - i, shown + made, &k, &width[units]);
@@ -116,6 +119,13 @@ void putexcerpt(textout *out, outlet dest, uint64_t line, const excerpt &ex)
     if (ex.spot >= ex.n)
         spotunit = units;
     shownat[units] = made;
+    byteat[units] = ex.n;
+    // A character of no column where a cut makes the shown part begin
+    // would draw on the "...": there it is escaped, and takes that room.
+    auto startwidth = [&](size_t u) {
+        return width[u] == 0 ? static_cast<int>(escapedlen * (byteat[u + 1] - byteat[u]))
+                             : width[u];
+    };
 
     char number[textnumberroom];
     size_t digits = static_cast<size_t>(textnumber(number, line) - number);
@@ -144,10 +154,18 @@ void putexcerpt(textout *out, outlet dest, uint64_t line, const excerpt &ex)
             leftroom = room / 2 - dots;
             rightroom = room - room / 2 - dots;
         }
+        // The furthest start that fits, the character there as it shows
+        // where the part begins.
+        int inner = 0;
+        first = spotunit;
+        for (size_t u = spotunit; u > 0; u--) {
+            inner += width[u - 1];
+            if (inner > leftroom)
+                break;
+            if (inner - width[u - 1] + startwidth(u - 1) <= leftroom)
+                first = u - 1;
+        }
         int used = 0;
-        for (first = spotunit; first > 0 && used + width[first - 1] <= leftroom; first--)
-            used += width[first - 1];
-        used = 0;
         for (last = spotunit; last < units && (last == spotunit || used + width[last] <= rightroom);
              last++)
             used += width[last];
@@ -163,8 +181,16 @@ void putexcerpt(textout *out, outlet dest, uint64_t line, const excerpt &ex)
         textput(out, "...", dots);
         caret += dots;
     }
-    textput(out, shown + shownat[first], shownat[last] - shownat[first]);
-    for (size_t u = first; u < spotunit; u++)
+    size_t from = first;
+    if (first > 0 && first < spotunit && width[first] == 0) {
+        char escaped[escaperoom];
+        size_t k = escapeeach(ex.bytes + byteat[first], byteat[first + 1] - byteat[first], escaped);
+        textput(out, escaped, k);
+        caret += k;
+        from++;
+    }
+    textput(out, shown + shownat[from], shownat[last] - shownat[from]);
+    for (size_t u = from; u < spotunit; u++)
         caret += static_cast<size_t>(width[u]);
     if (cutafter)
         textput(out, "...", dots);

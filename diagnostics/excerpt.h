@@ -25,13 +25,15 @@ constexpr size_t excerptneeds = excerptreach + 3;
 constexpr int excerptcolumns = 80;
 
 // The part of a line to show: its bytes within excerptreach of the spot
-// (without the CR of a CR LF), where the spot is among them, and whether
-// the line has bytes before or after them that are left out.
+// (without the CR of a CR LF), where the spot is among them, whether the
+// line has bytes before or after them that are left out, and whether it
+// ends in a line end (LF or CR LF) there, rather than at the input's end.
 struct excerpt {
     const unsigned char *bytes;
     size_t n;
     size_t spot;
     bool cutbefore, cutafter;
+    bool ended;
 };
 
 // Cuts the part of a line to show on dest from the bytes of it held:

@@ -8,9 +8,11 @@ const diagtexts texts[] = {
     {message::toomanyevents, notext, notext, piecekind::text},
     {message::badformat, message::badlinestart, notext, piecekind::text},
     {message::badvalue, message::digitsonly, notext, piecekind::spot},
+    {notext, notext, message::novalue, piecekind::name},
+    {notext, notext, message::beforeevent, piecekind::name},
     {message::notopened, notext, message::notopenedbecause, piecekind::path},
     {message::notread, notext, message::notreadbecause, piecekind::path},
-    {message::usage, notext, notext, piecekind::text},
+    {message::usage, notext, message::usageonscreen, piecekind::text},
     {message::stdoutfailed, notext, notext, piecekind::text},
 };
 static_assert(sizeof texts / sizeof texts[0] == static_cast<size_t>(diagkind::stdoutfailed) + 1,
@@ -36,6 +38,9 @@ void diagpieces(const diagnostic &d, piece out[2])
 void putfixed(textout *out, const diagnostic &d)
 {
     const diagtexts &t = texts[static_cast<int>(d.kind)];
+    // What a screen alone is told.
+    if (t.first == notext)
+        return;
     // A value's fault comes after an empty line.
     if (d.kind == diagkind::badvalue)
         textput(out, "\n", 1);

@@ -35,3 +35,12 @@ uint32_t hintsjischar(unsigned char lead, unsigned char trail)
     const hintsjis *s = find(hintsjiscodes, hintsjiscount, code, &hintsjis::code);
     return s != nullptr ? s->cp : 0;
 }
+
+uint32_t hinteucchar(const unsigned char *s, size_t len)
+{
+    uint32_t code = 0;
+    for (size_t i = 0; i < len; i++)
+        code = code << 8 | s[i];
+    const hinteuc *e = find(hinteuccodes, hinteuccount, code, &hinteuc::code);
+    return e != nullptr ? e->cp : 0;
+}

@@ -59,6 +59,11 @@ struct hintsjis {
     uint32_t cp;
 };
 
+struct hinteuc {
+    uint32_t code; // its two or three bytes, the first the most significant
+    uint32_t cp;
+};
+
 // The tables, each in ascending order (hinttables.cpp).
 extern const hintmeaning hintmeanings[];
 extern const size_t hintmeaningcount;
@@ -67,6 +72,8 @@ extern const size_t hintnamecount;
 extern const char hintnametext[];
 extern const hintsjis hintsjiscodes[];
 extern const size_t hintsjiscount;
+extern const hinteuc hinteuccodes[];
+extern const size_t hinteuccount;
 
 // What the character cp may stand for, or nullptr for nothing a hint
 // suggests.
@@ -79,5 +86,9 @@ const char *hintnameof(uint32_t cp);
 // The character the two-byte Shift_JIS (code page 932) character lead,
 // trail stands for, where a hint can name it, or 0.
 uint32_t hintsjischar(unsigned char lead, unsigned char trail);
+
+// The character the EUC-JP character of the len (2 or 3) bytes at s
+// stands for, where a hint can name it, or 0.
+uint32_t hinteucchar(const unsigned char *s, size_t len);
 
 #endif

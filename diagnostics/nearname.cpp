@@ -5,32 +5,46 @@
 
 #include <cstring>
 
-// The n bytes at a, less a ".txt" ending in any case.
-static size_t withouttxt(const char *a, size_t n)
-{
-    static const char txt[] = ".txt";
-    if (n < 4)
-        return n;
-    for (size_t i = 0; i < 4; i++) {
-        if (asciifold(a[n - 4 + i]) != txt[i])
-            return n;
-    }
-    return n - 4;
-}
+// The ending a program may add to or drop from a name, in lower case.
+static const char txt[] = ".txt";
+constexpr size_t txtlen = sizeof txt - 1;
 
-bool isnearname(const char *name, size_t n, const char *wanted, size_t m)
+// Whether the n bytes at a and at b are the same but for the case of
+// ASCII letters.
+static bool samefolded(const char *a, const char *b, size_t n)
 {
-    if (n == m && memcmp(name, wanted, n) == 0)
-        return false;
-    n = withouttxt(name, n);
-    m = withouttxt(wanted, m);
-    if (n != m || n == 0)
-        return false;
     for (size_t i = 0; i < n; i++) {
-        if (asciifold(name[i]) != asciifold(wanted[i]))
+        if (asciifold(a[i]) != asciifold(b[i]))
             return false;
     }
     return true;
+}
+
+nearness namenearness(const char *name, size_t n, const char *wanted, size_t m)
+{
+    if (n == m) {
+        bool same = memcmp(name, wanted, n) == 0;
+        return !same && samefolded(name, wanted, n) ? nearness::casealone : nearness::none;
+    }
+    // Otherwise the longer is the shorter with the ending added: what is
+    // before it, a name of its own, is compared.
+    const char *longer = n > m ? name : wanted;
+    size_t shorter = n > m ? m : n;
+    if (shorter == 0 || shorter + txtlen != (n > m ? n : m) ||
+        !samefolded(longer + shorter, txt, txtlen))
+        return nearness::none;
+    if (memcmp(name, wanted, shorter) == 0)
+        return nearness::txtalone;
+    return samefolded(name, wanted, shorter) ? nearness::caseandtxt : nearness::none;
+}
+
+// Whether a name of nearness near beats the best so far, of nearness
+// bestnear and name best: nearer, or as near and first by its bytes.
+static bool beats(nearness near, const char *name, nearness bestnear, const char *best)
+{
+    if (near != bestnear)
+        return near < bestnear;
+    return strcmp(name, best) < 0;
 }
 
 int nearname(const char *path, char *out, size_t room)
@@ -48,20 +62,25 @@ int nearname(const char *path, char *out, size_t room)
     if (!rawfolderopen(folder))
         return 0;
     static char best[rawnamemost + 1];
-    bool found = false;
+    size_t bestlen = 0;
+    nearness bestnear = nearness::none;
     for (int seen = 0; seen < nearnamescan; seen++) {
         const char *name = rawfoldernext();
         if (name == nullptr)
             break;
         size_t n = strlen(name);
-        if (isnearname(name, n, base, baselen) && (!found || strcmp(name, best) < 0)) {
-            memcpy(best, name, n + 1);
-            found = true;
-        }
+        nearness near = namenearness(name, n, base, baselen);
+        // Only a name that would take the best one's place is asked
+        // whether it is a file that opens: that costs system calls.
+        if (near == nearness::none || n > rawnamemost || !beats(near, name, bestnear, best) ||
+            !rawfolderfile())
+            continue;
+        memcpy(best, name, n + 1);
+        bestlen = n;
+        bestnear = near;
     }
     rawfolderclose();
-    size_t bestlen = strlen(best);
-    if (!found || folderlen + bestlen + 1 > room)
+    if (bestnear == nearness::none || folderlen + bestlen + 1 > room)
         return 0;
     memcpy(out, path, folderlen);
     memcpy(out + folderlen, best, bestlen + 1);

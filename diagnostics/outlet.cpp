@@ -25,7 +25,9 @@ void outletlist(outlet dest, keepfunction keep, void *context)
 
 level levelof(diagkind d)
 {
-    return d == diagkind::undefinedfield ? level::warning : level::error;
+    bool goeson =
+        d == diagkind::undefinedfield || d == diagkind::novalue || d == diagkind::beforeevent;
+    return goeson ? level::warning : level::error;
 }
 
 bool outletreads(outlet *dest)
@@ -56,7 +58,7 @@ void dropvalue(const char *name)
 {
     diagnostic d = newdiagnostic(diagkind::undefinedfield, nullptr);
     d.piece = name;
-    d.piecelen = strlen(name);
+    d.piecelen = d.piecekept = strlen(name);
     handon(d);
 }
 

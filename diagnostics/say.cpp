@@ -1,6 +1,8 @@
 #include "say.h"
 
 #include "../charset/ascii.h"
+#include "../charset/escape.h"
+#include "../charset/wtf8.h"
 #include "../stream/textint.h"
 #include "hinttables.h"
 
@@ -8,8 +10,9 @@
 #include <cstring>
 
 // "U+0406 CYRILLIC CAPITAL LETTER BYELORUSSIAN-UKRAINIAN I": the number
-// in four hex digits or more, and the name where the tables have it.
-static void putcode(textout *out, uint32_t cp)
+// in four hex digits or more, and, where named, the name where the tables
+// have it.
+static void putcode(textout *out, uint32_t cp, bool named)
 {
     char code[16] = "U+";
     size_t n = 2;
@@ -17,7 +20,7 @@ static void putcode(textout *out, uint32_t cp)
     for (; shift >= 0; shift -= 4)
         code[n++] = hexdigit(cp >> shift & 0xf, true);
     textput(out, code, n);
-    if (const char *name = hintnameof(cp)) {
+    if (const char *name = named ? hintnameof(cp) : nullptr) {
         textput(out, " ", 1);
         textput(out, name, strlen(name));
     }
@@ -45,6 +48,8 @@ static message reason(int error)
         return message::ioerror;
     case EINVAL:
         return message::invalid;
+    case ENXIO:
+        return message::nodevice; // a socket, say
     default:
         return message::othererror;
     }
@@ -54,7 +59,11 @@ static void putpiece(textout *out, outlet dest, const piece &p)
 {
     switch (p.kind) {
     case piecekind::name:
-        showname(out, dest, p.s, p.n);
+        // A screen shows that a name is empty, where the text would not.
+        if (p.n == 0 && isscreen(dest))
+            say(out, dest, message::emptyname);
+        else
+            showname(out, dest, p.s, p.n);
         break;
     case piecekind::spot:
         showspot(out, dest, p.s, p.n);
@@ -74,8 +83,28 @@ static void putpiece(textout *out, outlet dest, const piece &p)
         textput(out, p.s, p.n);
         break;
     case piecekind::code:
-        putcode(out, static_cast<uint32_t>(p.number));
+        putcode(out, static_cast<uint32_t>(p.number), p.n != 0);
         break;
+    case piecekind::character: {
+        // Shown as the program's own UTF-8 texts are: whole, unless it
+        // would not show.
+        char16_t units[2];
+        uint32_t cp = static_cast<uint32_t>(p.number);
+        size_t count = 1;
+        if (cp > 0xffff) {
+            units[0] = static_cast<char16_t>(0xd800 + ((cp - 0x10000) >> 10));
+            units[1] = static_cast<char16_t>(0xdc00 + ((cp - 0x10000) & 0x3ff));
+            count = 2;
+        } else {
+            units[0] = static_cast<char16_t>(cp);
+        }
+        char utf8[8], shown[escaperoom];
+        size_t n = towtf8(units, count, utf8), made;
+        escapebytes(utf8shown, false, reinterpret_cast<const unsigned char *>(utf8), n, shown,
+                    sizeof shown, &made);
+        textput(out, shown, made);
+        break;
+    }
     case piecekind::reason: {
         int error = static_cast<int>(p.number);
         piece number = numberpiece(piecekind::decimal, static_cast<uint64_t>(error));

@@ -12,15 +12,16 @@
 
 // What a text puts where a piece stands.
 enum class piecekind {
-    name,    // a field name from the file (showname)
-    spot,    // bytes from the file at a diagnostic's spot (showspot)
-    bytes,   // other bytes from the file (showbytes)
-    path,    // a path from the command line (showpath)
-    decimal, // number
-    text,    // the program's own ASCII
-    code,    // the character number: "U+0406" and its name
-    reason,  // why a file could not be opened or read: number is errno's value
-    custom,  // what put writes
+    name,      // a field name from the file (showname)
+    spot,      // bytes from the file at a diagnostic's spot (showspot)
+    bytes,     // other bytes from the file (showbytes)
+    path,      // a path from the command line (showpath)
+    decimal,   // number
+    text,      // the program's own ASCII
+    code,      // the character number: "U+0406" and, where n is not 0, its name
+    character, // the character whose number is number, in UTF-8
+    reason,    // why a file could not be opened or read: number is errno's value
+    custom,    // what put writes
 };
 
 struct piece {

@@ -10,9 +10,11 @@
 constexpr message notext = message::count;
 
 struct diagtexts {
-    message first, second; // the fixed texts, a line each; second may be notext
-    message onscreen;      // what a screen says in first's place, or notext
-    piecekind piece;       // what first shows of the diagnostic (text: nothing)
+    // The fixed texts, a line each: second may be notext, and first where
+    // a file or a pipe is told nothing.
+    message first, second;
+    message onscreen; // what a screen says in first's place, or notext
+    piecekind piece;  // what first shows of the diagnostic (text: nothing)
 };
 
 // Indexed by diagkind.

@@ -162,27 +162,65 @@ static_assert(excerptneeds <= textextendmost, "a block can be made to hold a lin
     tell(&d, linestart, textoffset(&in, p));
 }
 
-// A value stored under a name that is no key, the reader at p on line
-// line: reported at the name's '^', or at the '%' that opens the line when
-// the value has no name of its own. Out of line: the store that calls it
-// is made in place on every line.
-[[gnu::noinline]] static void undefinedvalue(uint64_t line, const unsigned char *p,
-                                             const char *name)
+// Where a name's diagnostic points: at its '^', or, for a value stored on
+// a line that begins with '%' and so has no name of its own, at that
+// '%'; the reader on line line at p. Its line began at *linestart.
+static void atname(diagnostic *d, uint64_t line, const unsigned char *p, bool ownpercent,
+                   uint64_t *linestart)
 {
-    diagnostic d = newdiagnostic(diagkind::undefinedfield, loadname);
-    uint64_t linestart = textlinestart(&in, p);
-    d.placed = true;
-    d.line = line;
-    d.spot = linestart;
-    if (nameplace.percentline == line) {
+    *linestart = textlinestart(&in, p);
+    d->placed = true;
+    d->line = line;
+    d->spot = *linestart;
+    if (ownpercent) {
         if (nameplace.line != line)
-            linestart = nameplace.linestart;
-        d.line = nameplace.line;
-        d.spot = nameplace.offset;
+            *linestart = nameplace.linestart;
+        d->line = nameplace.line;
+        d->spot = nameplace.offset;
     }
-    d.column = d.spot - linestart + 1;
-    d.piece = name;
-    d.piecelen = strlen(name);
+    d->column = d->spot - *linestart + 1;
+}
+
+// The name the reader holds: the first kept bytes of a name (its NUL
+// at kept), more of which were dropped where cut.
+struct heldname {
+    const char *s;
+    size_t kept;
+    bool cut;
+};
+
+// A value stored with no field to go to, the reader at p on line line: a
+// name that is no key, reported; or a key before the first event, whose
+// value goes into slot 0, which no event is, and is said on a screen.
+// Out of line: the store that calls it is made in place on every line.
+[[gnu::noinline]] static void untargeted(uint64_t line, const unsigned char *p, heldname name,
+                                         uint32_t value)
+{
+    eventfield field = keyfield(name.s);
+    if (field != nullptr)
+        events[0].*field = static_cast<int32_t>(value);
+    diagnostic d = newdiagnostic(
+        field != nullptr ? diagkind::beforeevent : diagkind::undefinedfield, loadname);
+    uint64_t linestart;
+    atname(&d, line, p, nameplace.percentline == line, &linestart);
+    d.piece = name.s;
+    d.piecelen = strlen(name.s);
+    d.piecekept = name.kept;
+    d.piececut = name.cut;
+    tell(&d, linestart, textoffset(&in, p));
+}
+
+// A name at the input's end, the reader at p on line line: it has no
+// value, and a screen is told.
+[[gnu::cold]] static void novalue(uint64_t line, const unsigned char *p, heldname name)
+{
+    diagnostic d = newdiagnostic(diagkind::novalue, loadname);
+    uint64_t linestart;
+    atname(&d, line, p, true, &linestart);
+    d.piece = name.s;
+    d.piecelen = strlen(name.s);
+    d.piecekept = name.kept;
+    d.piececut = name.cut;
     tell(&d, linestart, textoffset(&in, p));
 }
 
@@ -199,8 +237,8 @@ static_assert(excerptneeds <= textextendmost, "a block can be made to hold a lin
 }
 
 // A diagnostic at the byte at p that ends the load.
-[[gnu::cold]] static int failat(diagkind k, uint64_t line, const unsigned char *p, const char *s = nullptr,
-                  size_t n = 0)
+[[gnu::cold]] static int failat(diagkind k, uint64_t line, const unsigned char *p,
+                                const char *s = nullptr, size_t n = 0)
 {
     tellat(k, line, p, p, s, n);
     textclose(&in);
@@ -213,6 +251,7 @@ static int load()
 {
     char fieldname[maxfieldname + 1] = "";
     int namelen = 0;
+    bool namecut = false; // bytes of the name were dropped
     // Where the values of the current name go: its field in the current
     // event, looked up when the name ends, or nullptr for a name that is no
     // key. eventcount changes only at a '^' that starts a new name, so
@@ -229,6 +268,7 @@ static int load()
     // A '^' at p starts a name.
     auto startname = [&] {
         namelen = 0;
+        namecut = false;
         nameplace.line = line;
         nameplace.offset = textoffset(&in, p);
         st = state::name;
@@ -236,15 +276,16 @@ static int load()
     };
 
     // Stores a completed value: straight into its field when the name is a
-    // key, else it is dropped and the name reported. The report is a call
-    // of its own, so that the store stays small enough to be made in place
-    // on every line.
+    // key and an event has begun, else through a call of its own (which
+    // drops it and reports the name, or stores it into slot 0 and says
+    // so), so that the store stays small enough to be made in place on
+    // every line.
     auto store = [&] {
         if (target != nullptr) {
             *target = static_cast<int32_t>(value);
             return;
         }
-        undefinedvalue(line, p, fieldname);
+        untargeted(line, p, {fieldname, static_cast<size_t>(namelen), namecut}, value);
         // The report may have made the block hold more of the line.
         end = in.end;
     };
@@ -286,7 +327,9 @@ static int load()
             if (c == '%') {
                 fieldname[namelen] = '\0';
                 eventfield field = keyfield(fieldname);
-                target = field != nullptr ? &(events[eventcount].*field) : nullptr;
+                // Before the first event, no event holds the value.
+                target =
+                    field != nullptr && eventcount > 0 ? &(events[eventcount].*field) : nullptr;
                 nameplace.percentline = line;
                 value = 0;
                 st = state::value;
@@ -311,6 +354,8 @@ static int load()
                 break;
             if (namelen < maxfieldname)
                 fieldname[namelen++] = static_cast<char>(c);
+            else
+                namecut = true;
             p++;
             continue;
 
@@ -366,6 +411,10 @@ static int load()
     // dropped.
     if (st == state::value)
         store();
+    if (st == state::name) {
+        fieldname[namelen] = '\0';
+        novalue(line, p, {fieldname, static_cast<size_t>(namelen), namecut});
+    }
     calcpos();
     textclose(&in);
     return 1;

@@ -121,4 +121,9 @@ const char *rawfoldernext()
     return nullptr;
 }
 
+int rawfolderfile()
+{
+    return 0;
+}
+
 void rawfolderclose() {}

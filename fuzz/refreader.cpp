@@ -102,10 +102,14 @@ bool plainline(const unsigned char *data, size_t end, uint64_t first, uint64_t s
     while (last < end && last < spot + excerptreach && data[last] != '\n')
         last++;
     ex->cutafter = false;
+    ex->ended = false;
     if (last < end && data[last] == '\n') {
+        ex->ended = true;
         if (last > spot && data[last - 1] == '\r')
             last--;
-    } else if (last < end && !(data[last] == '\r' && last + 1 < end && data[last + 1] == '\n')) {
+    } else if (last < end && data[last] == '\r' && last + 1 < end && data[last + 1] == '\n') {
+        ex->ended = true;
+    } else if (last < end) {
         ex->cutafter = true;
         uint64_t i = spot;
         while (i + unitat(dest, data, i, end) <= last)
@@ -132,7 +136,7 @@ int refload(const unsigned char *data, size_t size, const char *path)
     // with the line there and the hint, where the outlet shows them. The
     // piece is the n bytes at s.
     auto tell = [&](diagkind k, uint64_t line, uint64_t column, uint64_t spot, uint64_t at,
-                    const char *s = nullptr, size_t n = 0) {
+                    const char *s = nullptr, size_t n = 0, size_t kept = 0, bool cut = false) {
         diagnostic d = newdiagnostic(k, path);
         d.placed = true;
         d.line = line;
@@ -140,6 +144,8 @@ int refload(const unsigned char *data, size_t size, const char *path)
         d.spot = spot;
         d.piece = s;
         d.piecelen = n;
+        d.piecekept = kept;
+        d.piececut = cut;
         outlet dest;
         excerpt shown;
         if (outletreads(&dest)) {
@@ -151,6 +157,7 @@ int refload(const unsigned char *data, size_t size, const char *path)
     };
     char fieldname[maxfieldname + 1] = "";
     int namelen = 0;
+    bool namecut = false;
     uint32_t value = 0;
     state st = state::between;
     // Where the current name began: its '^', or a '%' that opens a line.
@@ -164,12 +171,16 @@ int refload(const unsigned char *data, size_t size, const char *path)
         auto fault = [&](diagkind k, const char *s = nullptr, size_t n = 0) {
             tell(k, line, column, at, at, s, n);
         };
+        // A key's value before the first event goes into slot 0, and a
+        // screen is told.
         auto store = [&] {
-            if (keyfield(fieldname) != nullptr)
+            bool key = keyfield(fieldname) != nullptr;
+            if (key)
                 setfield(eventcount, fieldname, static_cast<int32_t>(value));
-            else
-                tell(diagkind::undefinedfield, nameline, namecolumn, namespot, at, fieldname,
-                     strlen(fieldname));
+            if (!key || eventcount == 0)
+                tell(key ? diagkind::beforeevent : diagkind::undefinedfield, nameline, namecolumn,
+                     namespot, at, fieldname, strlen(fieldname), static_cast<size_t>(namelen),
+                     namecut);
         };
         auto markname = [&] {
             nameline = line;
@@ -194,6 +205,7 @@ int refload(const unsigned char *data, size_t size, const char *path)
                 }
                 eventcount++;
                 namelen = 0;
+                namecut = false;
                 markname();
                 st = state::name;
             } else {
@@ -204,6 +216,10 @@ int refload(const unsigned char *data, size_t size, const char *path)
 
         case state::name:
             if (c == endofinput) {
+                // A name with no value: a screen is told.
+                fieldname[namelen] = '\0';
+                tell(diagkind::novalue, nameline, namecolumn, namespot, at, fieldname,
+                     strlen(fieldname), static_cast<size_t>(namelen), namecut);
                 calcpos();
                 return 1;
             } else if (c == '\n') {
@@ -213,9 +229,12 @@ int refload(const unsigned char *data, size_t size, const char *path)
                 st = state::value;
             } else if (c == '^') {
                 namelen = 0;
+                namecut = false;
                 markname();
             } else if (namelen < maxfieldname) {
                 fieldname[namelen++] = static_cast<char>(c);
+            } else {
+                namecut = true;
             }
             break;
 
@@ -233,6 +252,7 @@ int refload(const unsigned char *data, size_t size, const char *path)
             } else if (c == '^') {
                 store();
                 namelen = 0;
+                namecut = false;
                 markname();
                 st = state::name;
             } else if (c >= '0' && c <= '9') {

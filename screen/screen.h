@@ -88,6 +88,12 @@ void outletforget();
 // Any of the three may be nullptr.
 charset localecharset(const char *lcall, const char *lcctype, const char *lang);
 
+// The set in which a person reads bytes from the file on dest: a
+// terminal's own; a console's by its output code page (932: Shift_JIS;
+// UTF-8; ascii for another, which the program does not read); ascii for a
+// file or a pipe.
+charset showreads(outlet dest);
+
 // Puts the n bytes at s, read from the file, on out as dest shows them.
 void showbytes(textout *out, outlet dest, const char *s, size_t n);
 

@@ -27,6 +27,11 @@ size_t showunit(outlet dest, const unsigned char *s, size_t n, char *o, size_t *
     return showchar(setof(dest.set).read, false, s, n, o, made, width);
 }
 
+charset showreads(outlet dest)
+{
+    return isscreen(dest) ? dest.set : charset::ascii;
+}
+
 bool showsync(outlet dest, unsigned char b)
 {
     return setof(dest.set).begins(b);

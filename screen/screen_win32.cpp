@@ -67,6 +67,14 @@ size_t escapefilebytes(outlet dest, const unsigned char *s, size_t n, char *out,
     return showcodepage(cp, s, n, out, room, made);
 }
 
+charset showreads(outlet dest)
+{
+    if (dest.on != medium::console)
+        return isscreen(dest) ? dest.set : charset::ascii;
+    UINT cp = GetConsoleOutputCP();
+    return cp == 932 ? charset::sjis : cp == CP_UTF8 ? charset::utf8 : charset::ascii;
+}
+
 bool showsync(outlet dest, unsigned char b)
 {
     if (dest.on != medium::console)

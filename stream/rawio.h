@@ -45,6 +45,13 @@ int rawfolderopen(const char *folder);
 // the next call; nullptr after the last.
 const char *rawfoldernext();
 
+// Whether the entry rawfoldernext handed out last is a file rawopen would
+// open and read: a regular file, or a link that leads to one, that opens
+// for reading. It costs system calls: a look-up asks it of the few names
+// that matter, never of every entry. The open it tries does not wait (a
+// FIFO of that name) and changes nothing.
+int rawfolderfile();
+
 // Closes the folder rawfolderopen opened.
 void rawfolderclose();
 

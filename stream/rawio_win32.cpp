@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -147,12 +148,16 @@ size_t rawfolderpart(const char *path)
     return static_cast<size_t>(base - path);
 }
 
-// The open folder. (Only a folder that opened is closed.)
+// The open folder, and the path of an entry in it: the folder's part as
+// given (folderunits units), then the entry's name. (Only a folder that
+// opened is closed.)
 static struct {
     HANDLE find;
     bool first; // entry holds the first name, not yet handed out
     WIN32_FIND_DATAW entry;
     char name[rawnamemost + 1];
+    wchar_t path[rawmaxwide];
+    size_t folderunits;
 } folder;
 
 int rawfolderopen(const char *name)
@@ -164,7 +169,13 @@ int rawfolderopen(const char *name)
     memcpy(pattern, name, n);
     memcpy(pattern + n, "*", 2);
     const wchar_t *wide = rawwidepath(pattern);
-    folder.find = wide != nullptr ? FindFirstFileW(wide, &folder.entry) : INVALID_HANDLE_VALUE;
+    if (wide == nullptr)
+        return 0;
+    // Less the '*': the folder's part, to which an entry's name is added.
+    size_t units = wcslen(wide);
+    wmemcpy(folder.path, wide, units - 1);
+    folder.folderunits = units - 1;
+    folder.find = FindFirstFileW(wide, &folder.entry);
     folder.first = true;
     return folder.find != INVALID_HANDLE_VALUE;
 }
@@ -177,6 +188,27 @@ const char *rawfoldernext()
     size_t units = wcsnlen(folder.entry.cFileName, MAX_PATH);
     towtf8(folder.entry.cFileName, units, folder.name);
     return folder.name;
+}
+
+int rawfolderfile()
+{
+    // The find data tells a folder, and a link to one, at no cost; an open
+    // as rawopen makes it tells the rest. A device (a name such as "CON"
+    // names the console in any folder) is no file.
+    if ((folder.entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return 0;
+    size_t units = wcsnlen(folder.entry.cFileName, MAX_PATH);
+    if (folder.folderunits + units + 1 > rawmaxwide)
+        return 0;
+    wmemcpy(folder.path + folder.folderunits, folder.entry.cFileName, units);
+    folder.path[folder.folderunits + units] = L'\0';
+    int fd = _wopen(folder.path, _O_RDONLY | _O_BINARY);
+    if (fd < 0)
+        return 0;
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    bool disk = h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
+    _close(fd);
+    return disk;
 }
 
 void rawfolderclose()

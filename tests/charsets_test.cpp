@@ -132,11 +132,12 @@ bool ucdline(const std::string &line, unsigned long *first, unsigned long *last,
 
 // The characters a screen must not get are the controls (Cc), the format
 // characters (Cf), the default ignorable code points, U+2028 and U+2029,
-// and the space separators (Zs) but U+0020, over every code point.
+// the space separators (Zs) but U+0020 and U+2800 BRAILLE PATTERN BLANK,
+// over every code point.
 TEST(charsets, invisibleagreeswithucd)
 {
     std::vector<bool> want(0x110000);
-    want[0x2028] = want[0x2029] = true;
+    want[0x2028] = want[0x2029] = want[0x2800] = true;
     struct {
         const char *file;
         const char *value;

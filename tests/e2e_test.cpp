@@ -6,6 +6,7 @@
 // Usage: e2e_test [gtest flags] COMMAND...  (the command that runs
 // qoblist, e.g. build/qoblist or wine build-win/qoblist.exe)
 #include "stream/textin.h"
+#include "tests/nearfolder.h"
 #include "tests/testtext.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@
 #include <map>
 #include <pty.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <tuple>
@@ -115,7 +118,30 @@ std::string undefined(const std::string &shown, form f = form::sjis, const std::
     std::string level = where.empty() ? "" : warning(f);
     if (f == form::english)
         return where + level + "unknown field name '" + shown + "'; value ignored\n";
-    return where + level + shown + text(" は未定義のフィールドです。\n", f);
+    // A screen shows that a name is empty.
+    std::string name = shown.empty() && !where.empty() ? text("(名前なし)", f) : shown;
+    return where + level + name + text(" は未定義のフィールドです。\n", f);
+}
+
+// What a screen alone is told: a name that runs to the input's end, a
+// key's value before the first event.
+std::string novalue(const std::string &shown, form f, const std::string &where)
+{
+    if (f == form::english)
+        return where + warning(f) + "field name '" + shown +
+               "' has no '%': the file ends with no value for it\n";
+    std::string name = shown.empty() ? text("(名前なし)", f) : shown;
+    return where + warning(f) + text("フィールド名 ", f) + name +
+           text(" の後に % がないまま、ファイルが終わっています。この値は保存されません。\n", f);
+}
+
+std::string beforeevent(const std::string &shown, form f, const std::string &where)
+{
+    if (f == form::english)
+        return where + warning(f) + "the value of '" + shown +
+               "' comes before the first event and goes into no event\n";
+    return where + warning(f) + shown +
+           text(" の値は最初のイベントより前にあるため、どのイベントにも入りません。\n", f);
 }
 
 std::string formaterror(form f = form::sjis, const std::string &where = "")
@@ -160,11 +186,10 @@ std::string capacityerror(form f = form::sjis, const std::string &where = "")
 struct why {
     const char *english, *japanese;
 };
-const why notfound = {"No such file or directory",
-                      "そのようなファイルやディレクトリはありません。"};
-const why isdirectory = {"Is a directory", "ディレクトリです。"};
-const why toolong = {"File name too long", "ファイル名が長すぎます。"};
-const why invalid = {"Invalid argument", "無効な引数です。"};
+const why notfound = {"No such file or directory", "そのようなファイルやディレクトリはありません"};
+const why isdirectory = {"Is a directory", "ディレクトリです"};
+const why toolong = {"File name too long", "ファイル名が長すぎます"};
+const why invalid = {"Invalid argument", "無効な引数です"};
 
 // The messages with no place: a pipe's, or with a reason what a screen
 // shows, after the program's name.
@@ -175,7 +200,7 @@ std::string openfailure(const std::string &shown, form f = form::sjis, const why
     if (f == form::english)
         return "qoblist: cannot open '" + shown + "': " + reason->english + "\n";
     return "qoblist: " + text("QOBファイル ", f) + shown +
-           text(std::string(" を開けませんでした。") + reason->japanese + "\n", f);
+           text(std::string(" を開けませんでした: ") + reason->japanese + "\n", f);
 }
 
 std::string unreadable(const std::string &shown, form f = form::sjis, const why *reason = nullptr)
@@ -185,15 +210,18 @@ std::string unreadable(const std::string &shown, form f = form::sjis, const why 
     if (f == form::english)
         return "qoblist: cannot read '" + shown + "': " + reason->english + "\n";
     return "qoblist: " + text("QOBファイル ", f) + shown +
-           text(std::string(" を読み込めませんでした。") + reason->japanese + "\n", f);
+           text(std::string(" を読み込めませんでした: ") + reason->japanese + "\n", f);
 }
 
+// What a pipe gets when no file is named; a screen is also told what is
+// wrong.
 std::string usage(form f = form::sjis, bool screen = false)
 {
-    std::string name = screen ? "qoblist: " : "";
+    if (!screen)
+        return text("使い方: qoblist FILE\n", f);
     if (f == form::english)
-        return name + "usage: qoblist FILE\n";
-    return name + text("使い方: qoblist FILE\n", f);
+        return "qoblist: no QOB file named: usage: qoblist FILE\n";
+    return "qoblist: " + text("QOBファイルが指定されていません。使い方: qoblist FILE\n", f);
 }
 
 std::string stdoutfailed(form f = form::sjis, bool screen = false)
@@ -243,7 +271,8 @@ std::string summary(const std::string &path, uint64_t values, const std::vector<
         if (f == form::english)
             list += (i > 0 ? ", '" : "'") + names[i] + "'";
         else
-            list += (i > 0 ? text("、", f) : "") + names[i];
+            list += (i > 0 ? text("、", f) : "") +
+                    (names[i].empty() ? text("(名前なし)", f) : names[i]);
     }
     std::string n = std::to_string(values), l = std::to_string(line);
     if (f == form::english) {
@@ -256,10 +285,10 @@ std::string summary(const std::string &path, uint64_t values, const std::vector<
     if (more > 0)
         list += text(" ほか " + std::to_string(more) + " 個", f);
     if (values == 1)
-        return path + ": " + text("未定義のフィールド名 ", f) + list +
-               text(" の値を 1 件破棄しました (" + l + " 行目)。\n", f);
-    return path + ": " + text("未定義のフィールド名 ", f) + list +
-           text(" の値を計 " + n + " 件破棄しました (最初は " + l + " 行目)。\n", f);
+        return path + ": " + text("未定義のフィールド名の値を 1 件破棄しました (", f) + list +
+               text("、" + l + " 行目)。\n", f);
+    return path + ": " + text("未定義のフィールド名の値を計 " + n + " 件破棄しました (", f) + list +
+           text("、最初は " + l + " 行目)。\n", f);
 }
 
 struct result {
@@ -286,6 +315,7 @@ struct setup {
     bool nullinput = false;           // standard input /dev/null
     std::vector<std::string> env;     // NAME=VALUE, added to the environment
     std::vector<std::string> wrapper; // a command that runs the program
+    bool asnobody = false;            // run as nobody when the tests run as root
 };
 
 // Seconds a run may take before it is ended and counted as a failure.
@@ -385,7 +415,7 @@ result runonce(const std::vector<std::string> &args, const setup &how)
     int terminal = -1;
     pid_t pid = how.screen ? forkpty(&terminal, nullptr, &raw, &size) : fork();
     if (pid == 0) {
-        if (chdir(workdir.c_str()) != 0)
+        if (chdir(workdir.c_str()) != 0 || (how.asnobody && !droproot()))
             _exit(126);
         if (how.screen) {
             for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"})
@@ -951,6 +981,33 @@ setup onterminal(const terminal &t)
     return how;
 }
 
+// A socket cannot be opened: a screen names why, as the system does; a
+// pipe gets the fixed text alone.
+TEST(e2e, socketreason)
+{
+    if (windows())
+        GTEST_SKIP() << "Windows has no sockets in its file system";
+    // A socket cannot be opened: a screen names why, as the system does.
+    int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::string path = workdir + "/socket.qob";
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    unlink(path.c_str());
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const why nodevice = {"No such device or address", "そのようなデバイスやアドレスはありません"};
+    for (const terminal *t : {&terminals()[0], &terminals()[1]}) {
+        SCOPED_TRACE(t->name);
+        result r = run({"socket.qob"}, onterminal(*t));
+        EXPECT_EQ(r.out, crlf(openfailure("socket.qob", t->texts, &nodevice)));
+        EXPECT_EQ(r.status, 255);
+    }
+    EXPECT_EQ(run({"socket.qob"}).out, crlf(openfailure("socket.qob")));
+    close(s);
+    unlink(path.c_str());
+}
 // Where each diagnostic points on a screen, and that a pipe gets the
 // same file's diagnostics with no place, as the fixed texts alone. The
 // places hold wherever the file's blocks end.
@@ -995,15 +1052,13 @@ TEST(e2e, places)
         };
         const std::string bom =
             hinted("the file begins with a byte order mark (EF BB BF): save it without one",
-                   "ファイルの先頭にバイトオーダーマーク (EF BB BF) "
-                   "があります。バイトオーダーマークなしで保存してください。");
+                   "ファイルの先頭に BOM (EF BB BF) があります。BOM なしで保存してください。");
         add({"a byte order mark", "\xef\xbb\xbf^I%1\n", formatat(1, "\\xef\\xbb\\xbf^I%1", 0) + bom,
              255},
             formaterror());
         add({"a TAB at the start of a line", "^I%1\n\t^K%2\n",
-             formatat(2, "\\x09^K%2", 0) +
-                 hinted("delete the blanks before '^': a line begins with '^'",
-                        "^ の前の空白を削除してください。行は ^ で始めます。"),
+             formatat(2, "\\x09^K%2", 0) + hinted("delete the blanks at the start of the line",
+                                                  "行頭の空白を削除してください。"),
              255},
             formaterror());
         add({"a blank at the end of a value", "^I%1\n^K%2 \n",
@@ -1014,17 +1069,17 @@ TEST(e2e, places)
             valueerror(' '));
         add({"a blank between fields", "^I%1 ^K%2\n",
              valueat("\\x20", 1, 5, "^I%1\\x20^K%2", 4) +
-                 hinted("fields on a line follow each other with no blank between them",
-                        "1 行のフィールドの間には空白を入れません。"),
+                 hinted("delete the blanks between the fields",
+                        "フィールドとフィールドの間の空白を削除してください。"),
              255},
             valueerror(' '));
         add({"a comment line", "^I%1\n# note\n",
              formatat(2, "# note", 0) +
-                 hinted("a QOB file has no comments", "QOB ファイルにはコメントを書けません。"),
+                 hinted("a QOB file has no comments", "QOBファイルにはコメントを書けません。"),
              255},
             formaterror());
         const std::string widehint = "'#' is full-width: write '1'";
-        const std::string widehintja = "# は全角文字です。半角の 1 を書いてください。";
+        const std::string widehintja = "# は全角文字です。半角の 1 を使ってください。";
         add({"a full-width digit", "^I%\xef\xbc\x91\xef\xbc\x90\n",
              valueat("\\xef", 1, 4, "^I%\xef\xbc\x91\xef\xbc\x90", 3) +
                  hinted(widehint, widehintja, "\xef\xbc\x91"),
@@ -1050,7 +1105,7 @@ TEST(e2e, places)
                 valueat("x", 1, 12, "^Ie\\xcc\\x81%1^K%2x", 17));
         const std::string utf16 =
             hinted("the file is UTF-16: save it as UTF-8 or Shift_JIS",
-                   "このファイルは UTF-16 です。UTF-8 か Shift_JIS で保存してください。");
+                   "このファイルは UTF-16 です。UTF-8 または Shift_JIS で保存してください。");
         add({"UTF-16 from a Windows editor", std::string("\xff\xfe^\0I\0%\0001\0\r\0\n\0", 14),
              formatat(1, "\\xff\\xfe^\\x00I\\x00%\\x001\\x00\\x0d\\x00", 0) + utf16, 255},
             formaterror());
@@ -1063,9 +1118,8 @@ TEST(e2e, places)
         add({"a lone CR is a byte of its line", "^A\rB%1\n^I%12\r^K%1\n",
              undefinedat("A\\x0dB", 1, 1, "^A\\x0dB%1", 0) +
                  valueat("\\x0d", 2, 6, "^I%12\\x0d^K%1", 5) +
-                 hinted("the file's lines end in CR alone: convert them to LF or CR LF",
-                        "このファイルの行は CR だけで終わっています。LF か CR LF "
-                        "に変換してください。"),
+                 hinted("a CR alone in the line: delete it",
+                        "行の途中に CR があります。この CR を削除してください。"),
              255},
             undefined("A\rB") + valueerror('\r'));
         add({"a name over a line end, then the next", "\n^X\n\nY%2\n^Z%1\n",
@@ -1081,11 +1135,19 @@ TEST(e2e, places)
         add({"a % before the first ^", "%5^I%3\n",
              undefinedat("", 1, 1, "%5^I%3", 0) +
                  hinted("a line that starts with '%' takes the field name given before it, and "
-                        "there is none",
-                        "% で始まる行は直前のフィールド名を使いますが、その名前がありません。") +
-                 closing(1, {""}, 1),
+                        "there is none before this line",
+                        "% で始まる行は直前のフィールド名を使いますが、この行より前にフィールド名が"
+                        "ありません。") +
+                 beforeevent("I", u, at(p, 1, 3)) + excerpt(1, "%5^I%3", 2) + closing(1, {""}, 1),
              0},
             undefined(""));
+        // What a screen alone is told: a name with no value where the file
+        // ends.
+        const std::string i1k = "   1 : [pos:    1] ^I   1 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n"
+                                "   2 : [pos:    1] ^I   0 ^K -1 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+        add({"a name that runs to the end", "^I%1\n^K\n",
+             novalue("K", u, at(p, 2, 1)) + excerpt(2, "^K", 0) + i1k, 0},
+            i1k);
         add({"a name that starts again", "^A^X%1\n",
              undefinedat("X", 1, 3, "^A^X%1", 2) + d1 + closing(1, {"X"}, 1), 0},
             undefined("X") + d1);
@@ -1096,10 +1158,10 @@ TEST(e2e, places)
             undefined("X") + undefined("YY") + d1);
         add({"the 1,025th event", repeat("^I%1\n", 1024) + "\n^I%1\n",
              capacityerror(u, at(p, 1026, 1)) + excerpt(1026, "^I%1", 0) +
-                 hinted("split the file into files of at most 1024 events, each cut at the start "
-                        "of a line that begins an event",
-                        "イベントを始める行の行頭で区切って、イベント 1,024 "
-                        "個以下のファイルに分けてください。"),
+                 hinted("split the file so that each part holds at most 1024 events, each cut "
+                        "before a line that begins an event",
+                        "イベントが 1,024 個以下になるように、イベントを始める行の前でファイルを"
+                        "分割してください。"),
              255},
             capacityerror());
         add({"after 300,000 empty lines", "^I%1\n" + std::string(300000, '\n') + "x\n",
@@ -1285,25 +1347,20 @@ TEST(e2e, characters)
         {&utf8,
          {"a no-break space in a name", "^I\xc2\xa0%1\n",
           undefined("I\\xc2\\xa0", form::utf8, at(p, 1, 1)) + excerpt(1, "^I\\xc2\\xa0%1", 0) +
-              hint("",
-                   "フィールド名 I の後ろに U+00A0 NO-BREAK SPACE "
-                   "が付いています。削除してください。",
-                   form::utf8) +
-              d1 + summary(p, 1, {"I\\xc2\\xa0"}, 0, 1, form::utf8),
+              hint("", "I の後の U+00A0 NO-BREAK SPACE を削除してください。", form::utf8) + d1 +
+              summary(p, 1, {"I\\xc2\\xa0"}, 0, 1, form::utf8),
           0}},
         {&sjis,
          {"a full-width blank in a Shift_JIS name", "^I\x81\x40%1\n",
           undefined("I\\x81\\x40", form::sjis, at(p, 1, 1)) + excerpt(1, "^I\\x81\\x40%1", 0) +
-              hint("",
-                   "フィールド名 I の後ろに U+3000 IDEOGRAPHIC SPACE "
-                   "が付いています。削除してください。",
-                   form::sjis) +
-              d1 + summary(p, 1, {"I\\x81\\x40"}, 0, 1, form::sjis),
+              hint("", "I の後の U+3000 IDEOGRAPHIC SPACE を削除してください。", form::sjis) + d1 +
+              summary(p, 1, {"I\\x81\\x40"}, 0, 1, form::sjis),
           0}},
         {&eucjp,
          {"a full-width blank in EUC-JP", "^I\xa1\xa1%1\n",
           undefined("I\\xa1\\xa1", form::eucjp, at(p, 1, 1)) + excerpt(1, "^I\\xa1\\xa1%1", 0) +
-              d1 + summary(p, 1, {"I\\xa1\\xa1"}, 0, 1, form::eucjp),
+              hint("", "I の後の U+3000 IDEOGRAPHIC SPACE を削除してください。", form::eucjp) + d1 +
+              summary(p, 1, {"I\\xa1\\xa1"}, 0, 1, form::eucjp),
           0}},
     };
     for (const auto &c : cases) {
@@ -1321,221 +1378,568 @@ TEST(e2e, characters)
 TEST(e2e, hints)
 {
     if (windows())
-        GTEST_SKIP() << "a Windows console is checked by e2e.console";
+        GTEST_SKIP() << "a Windows console is checked by e2e.consolehints";
     // The character a hint names, as each terminal shows it: on a UTF-8
-    // one, on one that shows bytes above 0x7F escaped, on a Shift_JIS one.
+    // one, on one that shows bytes above 0x7F escaped, on a Shift_JIS one
+    // and on an EUC-JP one.
     struct shown {
-        std::string utf8, ascii, sjis;
+        std::string utf8, ascii, sjis, eucjp;
     };
-    const shown none = {"", "", ""};
-    struct {
+    const shown none = {"", "", "", ""};
+    // The terminals a row runs on (see terminals()): by default a UTF-8
+    // one, one of no Japanese and a Shift_JIS one.
+    const std::vector<size_t> usual = {0, 1, 5}, utf8 = {0}, eucjp = {4}, sjis = {5},
+                              others = {1, 4, 5};
+    struct hintrow {
         const char *what;
         std::string input;
         std::string english, japanese; // empty: no hint
-        shown piece;
+        shown piece = {};
+        std::vector<size_t> on = {0, 1, 5};
+        // The file mended as the hint says, which qoblist then accepts
+        // whole; empty where the hint leaves the mending to the person.
+        std::string fixed = "";
         std::vector<std::string> args = {"in.qob"};
-    } cases[] = {
-        // Undefined names.
+        size_t gutter = 5;
+    };
+    const std::string nine(25, '9');
+    const hintrow rows[] = {
+        // Names: a key in the wrong case, or a character that stands for one.
         {"a key in lower case", "^i%1\n", "did you mean '^I'? field names are upper case",
-         "^I のことですか? フィールド名は大文字で書きます。", none},
-        {"a lower-case l, which also looks like I", "^l%1\n", "did you mean '^L' or '^I'?",
-         "^L か ^I のことですか?", none},
+         "^I のことですか? フィールド名は大文字で書きます。", none, usual, "^I%1\n"},
+        {"two keys in lower case: no hint", "^ik%1\n", "", ""},
+        {"a small l, which also looks like I", "^l%1\n", "did you mean '^L' or '^I'?",
+         "^L か ^I のことですか?"},
+        {"a digit one, which looks like I and like l", "^1%1\n", "did you mean '^I' or '^L'?",
+         "^I か ^L のことですか?"},
+        {"a vertical line, which looks like I and like l", "^|%1\n", "did you mean '^I' or '^L'?",
+         "^I か ^L のことですか?"},
         {"a full-width key",
          "^\xef\xbc\xa9%1\n",
          "'#' is full-width: write 'I'",
-         "# は全角文字です。半角の I を書いてください。",
-         {"\xef\xbc\xa9", "\\xef\\xbc\\xa9", "\\xef\xbc\xa9"}},
+         "# は全角文字です。半角の I を使ってください。",
+         {"\xef\xbc\xa9", "\\xef\\xbc\\xa9", "\\xef\xbc\xa9", "\\xef\xbc\xa9"},
+         usual,
+         "^I%1\n"},
+        // On a UTF-8 screen a Shift_JIS character is shown as the character
+        // it is.
         {"a full-width key in Shift_JIS",
          "^\x82\x68%1\n",
          "'#' is full-width: write 'I'",
-         "# は全角文字です。半角の I を書いてください。",
-         {"\\x82h", "\\x82h", "\x82\x68"}},
+         "# は全角文字です。半角の I を使ってください。",
+         {"\xef\xbc\xa9", "\\x82h", "\x82\x68", "\x82\x68"},
+         usual,
+         "^I%1\n"},
         {"a Roman numeral",
          "^\xe2\x85\xa0%1\n",
-         "'#' is U+2160 ROMAN NUMERAL ONE: write 'I'",
-         "# は U+2160 ROMAN NUMERAL ONE です。I を書いてください。",
-         {"\xe2\x85\xa0", "\\xe2\\x85\\xa0", "\xe2\x85\\xa0"}},
-        {"a Cyrillic I",
-         "^\xd0\x86%1\n",
-         "'#' is U+0406 CYRILLIC CAPITAL LETTER BYELORUSSIAN-UKRAINIAN I, which looks like 'I': "
-         "did you mean '^I'?",
-         "# は I に似た別の文字 U+0406 CYRILLIC CAPITAL LETTER BYELORUSSIAN-UKRAINIAN I です。^I "
-         "のことですか?",
-         {"\xd0\x86", "\\xd0\\x86", "\xd0\\x86"}},
+         "'#' (U+2160 ROMAN NUMERAL ONE) is not 'I': write 'I'",
+         "# (U+2160 ROMAN NUMERAL ONE) ではなく I を使ってください。",
+         {"\xe2\x85\xa0", "\\xe2\\x85\\xa0", "\xe2\x85\\xa0", "\xe2\x85\\xa0"},
+         usual,
+         "^I%1\n"},
+        {"a Roman numeral in Shift_JIS",
+         "^\xfa\x4e%1\n",
+         "'#' (U+2164 ROMAN NUMERAL FIVE) is not 'V': write 'V'",
+         "# (U+2164 ROMAN NUMERAL FIVE) ではなく V を使ってください。",
+         {"\xe2\x85\xa4", "\\xfaN", "\xfa\x4e", "\xfa\x4e"},
+         usual,
+         "^V%1\n"},
+        {"a Cyrillic I, which looks like I and like l", "^\xd0\x86%1\n",
+         "did you mean '^I' or '^L'?", "^I か ^L のことですか?"},
         {"a Greek K in Shift_JIS",
          "^\x83\xa8%1\n",
-         "'#' is U+039A GREEK CAPITAL LETTER KAPPA, which looks like 'K': did you mean '^K'?",
-         "# は K に似た別の文字 U+039A GREEK CAPITAL LETTER KAPPA です。^K のことですか?",
-         {"\\x83\\xa8", "\\x83\\xa8", "\x83\xa8"}},
-        {"a digit one",
-         "^1%1\n",
-         "'#' is U+0031 DIGIT ONE, which looks like 'I': did you mean '^I'?",
-         "# は I に似た別の文字 U+0031 DIGIT ONE です。^I のことですか?",
-         {"1", "1", "1"}},
+         "'#' (U+039A) looks like 'K': did you mean '^K'?",
+         "# (U+039A) は K に似た別の文字です。^K のことですか?",
+         {"\xce\x9a", "\\x83\\xa8", "\x83\xa8", "\x83\xa8"},
+         usual,
+         "^K%1\n"},
+        {"a dotless i, which looks like i",
+         "^\xc4\xb1%1\n",
+         "'#' (U+0131 LATIN SMALL LETTER DOTLESS I) looks like 'i': did you mean '^I'?",
+         "# (U+0131) は i に似た別の文字です。^I のことですか?",
+         {"\xc4\xb1", "", "", ""},
+         utf8,
+         "^I%1\n"},
+        // Bytes that the screen reads as another character: no hint.
+        {"a dotless i's bytes on a Shift_JIS screen, two katakana there", "^\xc4\xb1%1\n", "", "",
+         none, sjis},
+        {"a Greek T on a UTF-8 screen",
+         "^\xce\xa4%1\n",
+         "'#' (U+03A4 GREEK CAPITAL LETTER TAU) looks like 'T': did you mean '^T'?",
+         "# (U+03A4) は T に似た別の文字です。^T のことですか?",
+         {"\xce\xa4", "", "", ""},
+         utf8,
+         "^T%1\n"},
+        {"its bytes on an EUC-JP screen, a kanji there", "^\xce\xa4%1\n", "", "", none, eucjp},
+        {"an EUC-JP kanji that code page 932 reads as a Roman numeral",
+         "^\xee\xef%1\n",
+         "",
+         "",
+         none,
+         {0, 1, 4}},
+        // A key and what does not show beside it.
         {"a blank after a key", "^I %1\n", "the name is 'I' followed by U+0020 SPACE: delete it",
-         "フィールド名 I の後ろに U+0020 SPACE が付いています。削除してください。", none},
+         "I の後の U+0020 SPACE を削除してください。", none, usual, "^I%1\n"},
         {"a zero width space after a key", "^I\xe2\x80\x8b%1\n",
          "the name is 'I' followed by U+200B ZERO WIDTH SPACE: delete it",
-         "フィールド名 I の後ろに U+200B ZERO WIDTH SPACE が付いています。削除してください。",
-         none},
+         "I の後の U+200B ZERO WIDTH SPACE を削除してください。", none, usual, "^I%1\n"},
+        {"a braille blank after a key", "^I\xe2\xa0\x80%1\n",
+         "the name is 'I' followed by U+2800 BRAILLE PATTERN BLANK: delete it",
+         "I の後の U+2800 BRAILLE PATTERN BLANK を削除してください。", none, utf8, "^I%1\n"},
+        {"a variation selector after a key", "^I\xf3\xa0\x87\xaf%1\n",
+         "the name is 'I' followed by U+E01EF VARIATION SELECTOR-256: delete it",
+         "I の後の U+E01EF VARIATION SELECTOR-256 を削除してください。", none, utf8, "^I%1\n"},
         {"a byte order mark before a key", "^\xef\xbb\xbfI%1\n",
          "the name is U+FEFF ZERO WIDTH NO-BREAK SPACE followed by 'I': delete it",
-         "フィールド名 I の前に U+FEFF ZERO WIDTH NO-BREAK SPACE "
-         "が付いています。削除してください。",
-         none},
+         "I の前の U+FEFF ZERO WIDTH NO-BREAK SPACE を削除してください。", none, usual, "^I%1\n"},
         {"a full-width blank after a key in Shift_JIS", "^I\x81\x40%1\n",
          "the name is 'I' followed by U+3000 IDEOGRAPHIC SPACE: delete it",
-         "フィールド名 I の後ろに U+3000 IDEOGRAPHIC SPACE が付いています。削除してください。",
-         none},
+         "I の後の U+3000 IDEOGRAPHIC SPACE を削除してください。", none, usual, "^I%1\n"},
+        {"a full-width blank after a key in EUC-JP", "^I\xa1\xa1%1\n",
+         "the name is 'I' followed by U+3000 IDEOGRAPHIC SPACE: delete it",
+         "I の後の U+3000 IDEOGRAPHIC SPACE を削除してください。", none, eucjp, "^I%1\n"},
+        {"its bytes where Shift_JIS reads them as two katakana", "^I\xa1\xa1%1\n", "", "", none,
+         usual},
         {"blanks around a key", "^ I\t%1\n",
          "the name is 'I' with 2 blank or invisible characters around it, the first U+0020 "
          "SPACE: delete them",
-         "フィールド名 I の前後に空白か見えない文字が 2 個付いています (最初は U+0020 "
-         "SPACE)。削除してください。",
-         none},
+         "I の前後にある空白または見えない文字 (2 文字、最初は U+0020 SPACE) を削除してください。",
+         none, usual, "^I%1\n"},
+        {"blanks after a key", "^I \t%1\n",
+         "the name is 'I' with 2 blank or invisible characters around it, the first U+0020 "
+         "SPACE: delete them",
+         "I の前後にある空白または見えない文字 (2 文字、最初は U+0020 SPACE) を削除してください。",
+         none, usual, "^I%1\n"},
+        {"a blank after a letter that is no key", "^\xc5\x89 %1\n", "", "", none, utf8},
+        {"a byte of no character after a key", "^I\x80%1\n", "", ""},
+        {"a name cut at 255 bytes: no hint", "^I" + std::string(300, ' ') + "X%1\n", "", ""},
         {"no name", "^%5\n", "a '^' with no field name after it",
-         "^ の後にフィールド名がありません。", none},
+         "^ の後にフィールド名がありません。"},
+        {"a NUL before a key", std::string("^\0I%1\n", 6),
+         "a NUL byte in the field name ends it early: delete the NUL",
+         "フィールド名の途中に NUL バイトがあり、名前はその前で終わっています。NUL "
+         "バイトを削除してください。",
+         none, usual, "^I%1\n"},
+        {"a NUL in a name that is no key, without it: no hint", std::string("^X\0Y%1\n", 7), "",
+         ""},
+        {"a line of '%' first", "%5\n",
+         "a line that starts with '%' takes the field name given before it, and there is none "
+         "before this line",
+         "% で始まる行は直前のフィールド名を使いますが、この行より前にフィールド名がありません。"},
+        {"a name that runs to the end, with a full-width percent sign",
+         "^I%1\n^I\xef\xbc\x85"
+         "10\n",
+         "'#' is full-width: write '%'",
+         "# は全角文字です。半角の % を使ってください。",
+         {"\xef\xbc\x85", "\\xef\\xbc\\x85", "\\xef\xbc\\x85", "\\xef\xbc\\x85"},
+         usual,
+         "^I%1\n^I%10\n"},
+        {"a name that runs to the end", "^I%1\n^K", "", ""},
         // Lines that cannot start as they do.
         {"a byte order mark", "\xef\xbb\xbf^I%1\n",
          "the file begins with a byte order mark (EF BB BF): save it without one",
-         "ファイルの先頭にバイトオーダーマーク (EF BB BF) "
-         "があります。バイトオーダーマークなしで保存"
-         "してください。",
-         none},
+         "ファイルの先頭に BOM (EF BB BF) があります。BOM なしで保存してください。", none, usual,
+         "^I%1\n"},
+        {"a byte order mark within the file", "^I%1\n\xef\xbb\xbf^K%2\n", "", ""},
         {"UTF-16",
          std::string("\xff\xfe^\0I\0%\0"
                      "1\0",
                      10),
          "the file is UTF-16: save it as UTF-8 or Shift_JIS",
-         "このファイルは UTF-16 です。UTF-8 か Shift_JIS で保存してください。", none},
+         "このファイルは UTF-16 です。UTF-8 または Shift_JIS で保存してください。", none, usual,
+         "^I%1"},
         {"UTF-16, big-endian",
+         std::string("\xfe\xff\0^\0I\0%\0"
+                     "1",
+                     10),
+         "the file is UTF-16: save it as UTF-8 or Shift_JIS",
+         "このファイルは UTF-16 です。UTF-8 または Shift_JIS で保存してください。"},
+        {"UTF-16, big-endian, no byte order mark",
          std::string("\0^\0I\0%\0"
                      "1",
                      8),
          "the file is UTF-16: save it as UTF-8 or Shift_JIS",
-         "このファイルは UTF-16 です。UTF-8 か Shift_JIS で保存してください。", none},
-        {"a blank before ^", " ^I%1\n", "delete the blanks before '^': a line begins with '^'",
-         "^ の前の空白を削除してください。行は ^ で始めます。", none},
-        {"a full-width blank before ^", "\xe3\x80\x80^I%1\n",
-         "delete the blanks before '^': a line begins with '^'",
-         "^ の前の空白を削除してください。行は ^ で始めます。", none},
-        {"a no-break space before ^", "\xc2\xa0^I%1\n",
-         "delete the blanks before '^': a line begins with '^'",
-         "^ の前の空白を削除してください。行は ^ で始めます。", none},
-        {"a ^ forgotten",
-         "I%12\n",
-         "did you mean '^#'?",
-         "^# のことですか?",
-         {"I%12", "I%12", "I%12"}},
-        {"a full-width ^",
-         "\xef\xbc\xbeI%1\n",
-         "'#' is full-width: write '^'",
-         "# は全角文字です。半角の ^ を書いてください。",
-         {"\xef\xbc\xbe", "\\xef\\xbc\\xbe", "\\xef\xbc\xbe"}},
-        {"a comment with #", "# tempo\n", "a QOB file has no comments",
-         "QOB ファイルにはコメントを書けません。", none},
-        {"a comment with ;", "; tempo\n", "a QOB file has no comments",
-         "QOB ファイルにはコメントを書けません。", none},
-        {"a comment with //", "// tempo\n", "a QOB file has no comments",
-         "QOB ファイルにはコメントを書けません。", none},
-        // Values.
-        {"a full-width digit",
-         "^I%\xef\xbc\x91\n",
-         "'#' is full-width: write '1'",
-         "# は全角文字です。半角の 1 を書いてください。",
-         {"\xef\xbc\x91", "\\xef\\xbc\\x91", "\\xef\xbc\\x91"}},
-        {"a full-width digit in Shift_JIS",
-         "^I%\x82\x50\n",
-         "'#' is full-width: write '1'",
-         "# は全角文字です。半角の 1 を書いてください。",
-         {"\\x82P", "\\x82P", "\x82\x50"}},
-        {"an Arabic-Indic digit",
-         "^I%\xd9\xa1\n",
-         "'#' is U+0661 ARABIC-INDIC DIGIT ONE: write '1'",
-         "# は U+0661 ARABIC-INDIC DIGIT ONE です。1 を書いてください。",
-         {"\xd9\xa1", "\\xd9\\xa1", "\xd9\xa1"}},
-        {"a blank at the end of a line", "^I%1 \n", "delete the blanks at the end of the line",
-         "行末の空白を削除してください。", none},
-        {"a TAB and a blank at the end of a line", "^I%1\t \r\n",
-         "delete the blanks at the end of the line", "行末の空白を削除してください。", none},
-        {"a blank between fields", "^I%1 ^K%2\n",
-         "fields on a line follow each other with no blank between them",
-         "1 行のフィールドの間には空白を入れません。", none},
-        {"a ^ forgotten inside a line", "^I%12K%3\n",
-         "did you mean '^K'? each field begins with '^'",
-         "^K のことですか? フィールドは ^ で始めます。", none},
-        {"a sign", "^K%-1\n", "a value is digits alone: no sign, no separator, no decimal point",
-         "値には数字だけを書きます。符号、区切り文字、小数点は書けません。", none},
-        {"a decimal point", "^I%1.5\n",
-         "a value is digits alone: no sign, no separator, no decimal point",
-         "値には数字だけを書きます。符号、区切り文字、小数点は書けません。", none},
-        {"a separator", "^I%1,000\n",
-         "a value is digits alone: no sign, no separator, no decimal point",
-         "値には数字だけを書きます。符号、区切り文字、小数点は書けません。", none},
-        {"CR alone", "^I%1\r^K%2\r",
-         "the file's lines end in CR alone: convert them to LF or CR LF",
-         "このファイルの行は CR だけで終わっています。LF か CR LF に変換してください。", none},
+         "このファイルは UTF-16 です。UTF-8 または Shift_JIS で保存してください。"},
         {"UTF-16 without a byte order mark",
          std::string("^\0I\0%\0"
                      "1\0",
                      8),
          "the file is UTF-16: save it as UTF-8 or Shift_JIS",
-         "このファイルは UTF-16 です。UTF-8 か Shift_JIS で保存してください。", none},
+         "このファイルは UTF-16 です。UTF-8 または Shift_JIS で保存してください。"},
+        {"UTF-32", std::string("\xff\xfe\0\0^\0\0\0I\0\0\0%\0\0\0", 16),
+         "the file is UTF-32: save it as UTF-8 or Shift_JIS",
+         "このファイルは UTF-32 です。UTF-8 または Shift_JIS で保存してください。"},
+        {"a blank before '^'", " ^I%1\n", "delete the blanks at the start of the line",
+         "行頭の空白を削除してください。", none, usual, "^I%1\n"},
+        {"a blank before '%'", "^I%1\n %2\n", "delete the blanks at the start of the line",
+         "行頭の空白を削除してください。", none, usual, "^I%1\n%2\n"},
+        {"a full-width blank before '^'", "\xe3\x80\x80^I%1\n",
+         "delete the blanks at the start of the line", "行頭の空白を削除してください。", none,
+         usual, "^I%1\n"},
+        {"a no-break space before '^'", "\xc2\xa0^I%1\n",
+         "delete the blanks at the start of the line", "行頭の空白を削除してください。", none,
+         usual, "^I%1\n"},
+        {"a '^' forgotten",
+         "I%12\n",
+         "did you mean '^#'?",
+         "^# のことですか?",
+         {"I%12", "I%12", "I%12", "I%12"},
+         usual,
+         "^I%12\n"},
+        {"a '^' forgotten before a long value",
+         "I%123456789012\n",
+         "did you mean '^#'?",
+         "^# のことですか?",
+         {"I%123456789012", "I%123456789012", "I%123456789012", "I%123456789012"},
+         usual,
+         "^I%123456789012\n"},
+        {"a '^' forgotten before a value of 25 digits",
+         "I%" + nine + "\n",
+         "did you mean '^#'?",
+         "^# のことですか?",
+         {"I%" + nine.substr(0, 20) + "...", "I%" + nine.substr(0, 20) + "...",
+          "I%" + nine.substr(0, 20) + "...", "I%" + nine.substr(0, 20) + "..."},
+         usual,
+         "^I%" + nine + "\n"},
+        {"a full-width '^'",
+         "\xef\xbc\xbeI%1\n",
+         "'#' is full-width: write '^'",
+         "# は全角文字です。半角の ^ を使ってください。",
+         {"\xef\xbc\xbe", "\\xef\\xbc\\xbe", "\\xef\xbc\xbe", "\\xef\xbc\xbe"},
+         usual,
+         "^I%1\n"},
+        {"a full-width '%' at a line's start",
+         "^I%1\n\xef\xbc\x85"
+         "2\n",
+         "'#' is full-width: write '%'",
+         "# は全角文字です。半角の % を使ってください。",
+         {"\xef\xbc\x85", "\\xef\\xbc\\x85", "\\xef\xbc\\x85", "\\xef\xbc\\x85"},
+         usual,
+         "^I%1\n%2\n"},
+        {"a comment with #", "# tempo\n", "a QOB file has no comments",
+         "QOBファイルにはコメントを書けません。"},
+        {"a comment with ;", "; tempo\n", "a QOB file has no comments",
+         "QOBファイルにはコメントを書けません。"},
+        {"a comment with //", "// tempo\n", "a QOB file has no comments",
+         "QOBファイルにはコメントを書けません。"},
+        // Values.
+        {"a full-width digit",
+         "^I%\xef\xbc\x91\n",
+         "'#' is full-width: write '1'",
+         "# は全角文字です。半角の 1 を使ってください。",
+         {"\xef\xbc\x91", "\\xef\\xbc\\x91", "\\xef\xbc\\x91", "\\xef\xbc\\x91"},
+         usual,
+         "^I%1\n"},
+        {"a full-width digit after digits",
+         "^I%1\xef\xbc\x99\n",
+         "'#' is full-width: write '9'",
+         "# は全角文字です。半角の 9 を使ってください。",
+         {"\xef\xbc\x99", "\\xef\\xbc\\x99", "\\xef\xbc\\x99", "\\xef\xbc\\x99"},
+         usual,
+         "^I%19\n"},
+        {"a full-width digit in Shift_JIS",
+         "^I%\x82\x50\n",
+         "'#' is full-width: write '1'",
+         "# は全角文字です。半角の 1 を使ってください。",
+         {"\xef\xbc\x91", "\\x82P", "\x82\x50", "\x82\x50"},
+         usual,
+         "^I%1\n"},
+        {"an Arabic-Indic digit",
+         "^I%\xd9\xa1\n",
+         "'#' (U+0661 ARABIC-INDIC DIGIT ONE) is not '1': write '1'",
+         "# (U+0661 ARABIC-INDIC DIGIT ONE) ではなく 1 を使ってください。",
+         {"\xd9\xa1", "", "", ""},
+         utf8,
+         "^I%1\n"},
+        {"its bytes, which Shift_JIS reads as two katakana", "^I%\xd9\xa1\n", "", "", none, {1, 5}},
+        {"a segmented digit nine",
+         "^I%\xf0\x9f\xaf\xb9\n",
+         "'#' (U+1FBF9 SEGMENTED DIGIT NINE) is not '9': write '9'",
+         "# (U+1FBF9 SEGMENTED DIGIT NINE) ではなく 9 を使ってください。",
+         {"\xf0\x9f\xaf\xb9", "", "", ""},
+         utf8,
+         "^I%9\n"},
+        {"its bytes, which Shift_JIS reads another way",
+         "^I%\xf0\x9f\xaf\xb9\n",
+         "",
+         "",
+         none,
+         {1, 5}},
+        {"a Cyrillic O after digits",
+         "^I%1\xd0\x9e\n",
+         "'#' (U+041E CYRILLIC CAPITAL LETTER O) looks like '0': write '0'",
+         "# (U+041E) は 0 に似た別の文字です。0 を使ってください。",
+         {"\xd0\x9e", "", "", ""},
+         utf8,
+         "^I%10\n"},
+        // Escaped, the character takes more room, and its name does not fit.
+        {"a Cyrillic O after digits, escaped",
+         "^I%1\xd0\x9e\n",
+         "'#' (U+041E) looks like '0': write '0'",
+         "# (U+041E) は 0 に似た別の文字です。0 を使ってください。",
+         {"", "\\xd0\\x9e", "\xd0\\x9e", ""},
+         {1, 5},
+         "^I%10\n"},
+        {"a blank at the end of a line", "^I%1 \n", "delete the blanks at the end of the line",
+         "行末の空白を削除してください。", none, usual, "^I%1\n"},
+        {"a TAB and a blank at the end of a line", "^I%1\t \r\n",
+         "delete the blanks at the end of the line", "行末の空白を削除してください。", none, usual,
+         "^I%1\r\n"},
+        {"blanks past the reach, then a letter", "^I%1" + std::string(300, ' ') + "x\n", "", ""},
+        {"a blank between fields", "^I%1 ^K%2\n", "delete the blanks between the fields",
+         "フィールドとフィールドの間の空白を削除してください。", none, usual, "^I%1^K%2\n"},
+        {"a '^' forgotten inside a line", "^I%12K%3\n",
+         "did you mean '^K'? each field begins with '^'",
+         "^K のことですか? フィールドは ^ で始めます。", none, usual, "^I%12^K%3\n"},
+        {"a sign", "^K%-1\n", "no sign, separator or decimal point: a value is a run of digits",
+         "符号、桁区切りのカンマ、小数点は使えません。"},
+        {"a decimal point", "^I%1.5\n",
+         "no sign, separator or decimal point: a value is a run of digits",
+         "符号、桁区切りのカンマ、小数点は使えません。"},
+        {"a separator", "^I%1,000\n",
+         "no sign, separator or decimal point: a value is a run of digits",
+         "符号、桁区切りのカンマ、小数点は使えません。"},
+        {"CR alone", "^I%1\r^K%2\r",
+         "the file's lines end in CR alone: convert them to LF or CR LF",
+         "このファイルの改行コードは CR です。改行コードを LF または CR+LF に変換してください。",
+         none, usual, "^I%1\n^K%2\n"},
+        {"CR alone before a line of '%'", "^I%1\r%2",
+         "the file's lines end in CR alone: convert them to LF or CR LF",
+         "このファイルの改行コードは CR です。改行コードを LF または CR+LF に変換してください。",
+         none, usual, "^I%1\n%2"},
+        {"a stray CR in a file of CR LF", "^I%1\r^K%2\r\n^V%3\r\n",
+         "a CR alone in the line: delete it",
+         "行の途中に CR があります。この CR を削除してください。", none, usual,
+         "^I%1^K%2\r\n^V%3\r\n"},
         {"the 1,025th event", repeat("^I%1\n", 1025),
-         "split the file into files of at most 1024 events, each cut at the start of a line that "
-         "begins an event",
-         "イベントを始める行の行頭で区切って、イベント 1,024 個以下のファイルに分けてください。",
-         none},
+         "split the file so that each part holds at most 1024 events, each cut before a line "
+         "that begins an event",
+         "イベントが 1,024 "
+         "個以下になるように、イベントを始める行の前でファイルを分割してください。"},
+        {"a gutter of six digits",
+         std::string(100000, '\n') + "^i%1\n",
+         "did you mean '^I'? field names are upper case",
+         "^I のことですか? フィールド名は大文字で書きます。",
+         none,
+         usual,
+         std::string(100000, '\n') + "^I%1\n",
+         {"in.qob"},
+         6},
         // Files that are not there, with one whose name is nearly the same.
         {"a .txt ending",
          "",
          "did you mean '#'?",
          "# のことですか?",
-         {"hints/song.qob.txt", "hints/song.qob.txt", "hints/song.qob.txt"},
+         {"hints/song.qob.txt", "hints/song.qob.txt", "hints/song.qob.txt", "hints/song.qob.txt"},
+         usual,
+         "",
          {"hints/song.qob"}},
         {"a name in another case",
          "",
          "did you mean '#'?",
          "# のことですか?",
-         {"hints/Tune.QOB", "hints/Tune.QOB", "hints/Tune.QOB"},
+         {"hints/Tune.QOB", "hints/Tune.QOB", "hints/Tune.QOB", "hints/Tune.QOB"},
+         usual,
+         "",
          {"hints/tune.qob"}},
         // Where the program cannot be sure: no hint.
-        {"a name that is no key", "^X%1\n", "", "", none},
-        {"a name of two keys", "^II%1\n", "", "", none},
-        {"a letter in a value", "^I%1x\n", "", "", none},
-        {"a letter at a line's start", "x\n", "", "", none},
-        {"a blank inside a value", "^I%1 2\n", "", "", none},
-        {"a lone CR at the end", "^I%1\r", "", "", none},
-        {"no file of a near name", "", "", "", none, {"hints/none.qob"}},
+        {"a name that is no key", "^X%1\n", "", ""},
+        {"a name of two keys", "^II%1\n", "", ""},
+        {"a letter in a value", "^I%1x\n", "", ""},
+        {"a letter at a line's start", "x\n", "", ""},
+        {"a blank inside a value", "^I%1 2\n", "", ""},
+        {"a lone CR at the end", "^I%1\r", "", ""},
+        {"no file of a near name", "", "", "", none, usual, "", {"hints/none.qob"}},
     };
     ASSERT_EQ(mkdir((workdir + "/hints").c_str(), 0755) == 0 || errno == EEXIST, true);
     writefile(workdir + "/hints/song.qob.txt", "^I%1\n");
     writefile(workdir + "/hints/Tune.QOB", "^I%1\n");
-    for (const auto &c : cases) {
+    for (const auto &c : rows) {
         SCOPED_TRACE(c.what);
-        for (const terminal *t : {&terminals()[0], &terminals()[1], &terminals()[5]}) {
-            SCOPED_TRACE(t->name);
-            setup how = onterminal(*t);
+        for (size_t t : c.on) {
+            const terminal &term = terminals()[t];
+            SCOPED_TRACE(term.name);
             writefile(workdir + "/in.qob", c.input);
-            result r = run(c.args, how);
+            result r = run(c.args, onterminal(term));
             // The hint lines of what the terminal got.
-            std::string hints;
-            for (size_t at = 0; (at = r.out.find("      = ", at)) != std::string::npos;) {
+            std::string hints, gutter(c.gutter, ' ');
+            for (size_t at = 0; (at = r.out.find(gutter + " = ", at)) != std::string::npos;) {
                 size_t end = r.out.find("\r\n", at);
                 hints += r.out.substr(at, end + 2 - at);
                 at = end;
             }
-            const std::string &piece = t->texts == form::english ? c.piece.ascii
-                                       : t->texts == form::sjis  ? c.piece.sjis
-                                                                 : c.piece.utf8;
+            const std::string &piece = term.texts == form::english ? c.piece.ascii
+                                       : term.texts == form::sjis  ? c.piece.sjis
+                                       : term.texts == form::eucjp ? c.piece.eucjp
+                                                                   : c.piece.utf8;
             std::string want =
-                c.english.empty() ? "" : hint(c.english, c.japanese, t->texts, piece);
+                c.english.empty() ? "" : hint(c.english, c.japanese, term.texts, piece, c.gutter);
             EXPECT_EQ(hints, crlf(want));
         }
         // A pipe gets none.
         writefile(workdir + "/in.qob", c.input);
         EXPECT_EQ(run(c.args).out.find(" = "), std::string::npos);
+        // Done as the hint says, the file is one qoblist accepts whole.
+        if (!c.fixed.empty()) {
+            SCOPED_TRACE("mended as the hint says");
+            writefile(workdir + "/in.qob", c.fixed);
+            result r = run({"in.qob"}, onterminal(terminals()[0]));
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out.find("in.qob:"), std::string::npos) << r.out;
+        }
     }
+}
+
+// The hint for a file that is not there names a file in the same folder
+// that opens, the nearest: a name in another case before one with a
+// ".txt" ending added or dropped, before one with both, and of as near the
+// first by its bytes. A screen shows it under the message; a pipe gets the
+// message alone.
+TEST(e2e, nearnames)
+{
+    if (windows())
+        GTEST_SKIP() << "a Windows console is checked by e2e.console";
+    using enum entrykind;
+    struct {
+        const char *what;
+        std::vector<entry> entries;
+        std::string wanted, offered; // offered: "" for none
+        bool asnobody = false;       // where root would open what nobody cannot
+    } cases[] = {
+        {"a name in another case", {{"Sample.qob", file}}, "sample.qob", "Sample.qob"},
+        {"a name in upper case", {{"SAMPLE.qob", file}}, "sample.qob", "SAMPLE.qob"},
+        {"a .TXT ending added", {{"song.qob.TXT", file}}, "song.qob", "song.qob.TXT"},
+        {"a .txt ending dropped", {{"song.qob", file}}, "song.qob.txt", "song.qob"},
+        {"a link to a file", {{"Tune.qob", linktofile}}, "tune.qob", "Tune.qob"},
+        {"a folder", {{"Tune.qob", folder}}, "tune.qob", ""},
+        {"a FIFO", {{"Tune.qob", fifo}}, "tune.qob", ""},
+        {"a dangling link", {{"Tune.qob", dangling}}, "tune.qob", ""},
+        {"a link loop", {{"Tune.qob", loop}}, "tune.qob", ""},
+        {"a link to a folder", {{"Tune.qob", linktofolder}}, "tune.qob", ""},
+        {"a dangling link named as given", {{"tune.qob", dangling}}, "tune.qob", ""},
+        {"a file that cannot be opened", {{"Tune.qob", locked}}, "tune.qob", "", true},
+        {"a folder, then a file with an ending",
+         {{"Tune.qob", folder}, {"tune.qob.txt", file}},
+         "tune.qob",
+         "tune.qob.txt"},
+        {"a file that cannot be opened, then one with an ending",
+         {{"Song.qob", locked}, {"song.qob.txt", file}},
+         "song.qob",
+         "song.qob.txt",
+         true},
+        {"a dangling link named as given, and a file in another case",
+         {{"song.qob", dangling}, {"Song.qob", file}},
+         "song.qob",
+         "Song.qob"},
+        {"case alone before an ending dropped",
+         {{"Song.qob", file}, {"song.qob.txt", file}},
+         "SONG.QOB.TXT",
+         "song.qob.txt"},
+        {"case alone before the rest",
+         {{"SONG.QOB.TXT", file}, {"Song.qob.txt", file}, {"song.qob", file}},
+         "Song.qob",
+         "song.qob"},
+        {"an ending alone before an ending and case",
+         {{"SONG.QOB.TXT", file}, {"Song.qob.txt", file}},
+         "Song.qob",
+         "Song.qob.txt"},
+        {"of as near, the first by its bytes",
+         {{"Sample.qob", file}, {"SAMPLE.qob", file}, {"sAMPLE.qob", file}},
+         "sample.qob",
+         "SAMPLE.qob"},
+    };
+    ASSERT_EQ(mkdir((workdir + "/near").c_str(), 0755) == 0 || errno == EEXIST, true);
+    // Nobody runs a copy of the program in the work folder: the program's
+    // own folder may be closed to it.
+    const std::string program = command.back(), copy = workdir + "/qoblist-as-nobody";
+    std::string bytes = readfile(program);
+    ASSERT_FALSE(bytes.empty()) << program;
+    writefile(copy, bytes);
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(workdir.c_str(), 0755), 0);
+    int made = 0;
+    // Checks what a screen and a pipe get for path, which names no file.
+    auto check = [&](const std::string &path, const std::string &offered, bool asnobody) {
+        for (const terminal *t : {&terminals()[0], &terminals()[1], &terminals()[5]}) {
+            SCOPED_TRACE(t->name);
+            setup how = onterminal(*t);
+            how.asnobody = asnobody;
+            if (asnobody)
+                command.back() = copy;
+            result r = run({path}, how);
+            command.back() = program;
+            std::string want = openfailure(path, t->texts, &notfound);
+            if (!offered.empty())
+                want += hint("did you mean '#'?", "# のことですか?", t->texts, offered);
+            EXPECT_TRUE(samebytes(r.out, crlf(want)));
+            EXPECT_EQ(r.status, 255);
+        }
+        result r = run({path});
+        EXPECT_TRUE(samebytes(r.out, crlf(openfailure(path))));
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 255);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string folder = "near/" + std::to_string(made++);
+        ASSERT_EQ(makefolder(workdir + "/" + folder, c.entries), "");
+        check(folder + "/" + c.wanted, c.offered.empty() ? "" : folder + "/" + c.offered,
+              c.asnobody);
+    }
+    {
+        SCOPED_TRACE("in the current folder");
+        ASSERT_EQ(makeentry(workdir, {"Bare.qob", file}), "");
+        check("bare.qob", "Bare.qob", false);
+    }
+    {
+        // A folder read in several pieces: the name it lists last.
+        SCOPED_TRACE("the last entry of a folder of a thousand");
+        std::string folder = "near/" + std::to_string(made++);
+        ASSERT_EQ(makefolder(workdir + "/" + folder, manytwins(1000)), "");
+        std::string last = listed(workdir + "/" + folder).back();
+        check(folder + "/" + nearlower(last), folder + "/" + last, false);
+    }
+}
+
+// The look-up asks the system about the names that are near, not about
+// every entry of the folder: under strace, the calls that name a file
+// name none but the file given and its twin.
+TEST(e2e, nearnamecalls)
+{
+    if (underrunner())
+        GTEST_SKIP() << "strace would trace the runner";
+    if (system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing or cannot trace here (Debian: apt-get install strace)";
+    const std::string folder = workdir + "/nearcalls";
+    ASSERT_EQ(makefolder(folder, manytwins(1000)), "");
+    std::string twin = nearupper(500), wanted = nearlower(twin);
+    setup traced = onterminal(terminals()[1]);
+    traced.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    traced.wrapper = {"strace", "-f", "-o", workdir + "/calls", "-e", "trace=%file,%desc"};
+    result r = run({"nearcalls/" + wanted}, traced);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("did you mean 'nearcalls/" + twin + "'?"), std::string::npos) << r.out;
+    std::string calls = readfile(workdir + "/calls");
+    ASSERT_NE(calls.find("getdents64"), std::string::npos)
+        << "strace traced no reading of a folder";
+    int towanted = 0, totwin = 0, toothers = 0;
+    for (size_t at = 0; at < calls.size();) {
+        size_t end = calls.find('\n', at);
+        std::string line = calls.substr(at, end - at);
+        at = end == std::string::npos ? calls.size() : end + 1;
+        if (line.find(wanted) != std::string::npos)
+            towanted++;
+        else if (line.find(twin) != std::string::npos)
+            totwin++;
+        else if (line.find("-ENTRY-OF-A-FOLDER-") != std::string::npos)
+            toothers++;
+    }
+    EXPECT_EQ(toothers, 0) << calls;
+    EXPECT_GE(towanted, 1) << calls;
+    // An open, and a stat before it where the folder's record does not
+    // tell the entry's type.
+    EXPECT_GE(totwin, 1) << calls;
+    EXPECT_LE(totwin, 2) << calls;
 }
 
 // Every byte value from outside, on every kind of terminal and in a pipe:
@@ -1603,9 +2007,8 @@ TEST(e2e, everybyte)
             std::string shownline = t ? excerpt(1, "^I%1" + byte + "-", 4) : "";
             // A sign or a separator gets a hint.
             if (t && (b == '-' || b == '+' || b == '.' || b == ','))
-                shownline +=
-                    hint("a value is digits alone: no sign, no separator, no decimal point",
-                         "値には数字だけを書きます。符号、区切り文字、小数点は書けません。", f);
+                shownline += hint("no sign, separator or decimal point: a value is a run of digits",
+                                  "符号、桁区切りのカンマ、小数点は使えません。", f);
             checkrows({{"an offending byte", input,
                         valueerror(byte, f, t ? at("in.qob", 1, 5) : "") + shownline, 255}},
                       how);
@@ -1630,8 +2033,12 @@ struct hostile {
     const char *what;
     enum { name, path } kind;
     std::string raw, onutf8, onascii, oneucjp, onsjis;
-    // The hint a screen shows for a name, in English and in Japanese.
+    // The hint a screen shows for a name, in English and in Japanese; and
+    // whether a UTF-8 screen alone shows it, where the bytes also read as
+    // Shift_JIS (or EUC-JP) another way, and a screen that does not read
+    // them as UTF-8 cannot tell which is meant.
     std::string hinten = "", hintja = "";
+    bool utf8only = false;
 };
 
 // The hint for a key with a character of code after it.
@@ -1646,7 +2053,15 @@ hostile keyandmore(const char *what, std::string raw, std::string onutf8, std::s
             oneucjp,
             onsjis,
             "the name is 'I' followed by " + code + ": delete it",
-            "フィールド名 I の後ろに " + code + " が付いています。削除してください。"};
+            "I の後の " + code + " を削除してください。"};
+}
+
+// The same, where a UTF-8 screen alone can tell the bytes are that
+// character.
+hostile utf8only(hostile h)
+{
+    h.utf8only = true;
+    return h;
 }
 
 std::vector<hostile> hostiles()
@@ -1696,13 +2111,16 @@ std::vector<hostile> hostiles()
         {"a byte order mark", hostile::name, "\xef\xbb\xbfI", "\\xef\\xbb\\xbfI",
          "\\xef\\xbb\\xbfI", "\xef\xbb\\xbfI", "\\xef\xbb\xbfI",
          "the name is U+FEFF ZERO WIDTH NO-BREAK SPACE followed by 'I': delete it",
-         "フィールド名 I の前に U+FEFF ZERO WIDTH NO-BREAK SPACE "
-         "が付いています。削除してください。"},
-        keyandmore("a line separator", "I\xe2\x80\xa8", "I\\xe2\\x80\\xa8", "I\\xe2\\x80\\xa8",
-                   "I\\xe2\\x80\\xa8", "I\xe2\x80\xa8", "U+2028 LINE SEPARATOR"),
-        keyandmore("a tag character", "I\xf3\xa0\x81\x81", "I\\xf3\\xa0\\x81\\x81",
-                   "I\\xf3\\xa0\\x81\\x81", "I\\xf3\\xa0\\x81\\x81", "I\xf3\xa0\x81\x81",
-                   "U+E0041 TAG LATIN CAPITAL LETTER A"),
+         "I の前の U+FEFF ZERO WIDTH NO-BREAK SPACE を削除してください。"},
+        // Shift_JIS reads these bytes too: as 窶ｨ.
+        utf8only(keyandmore("a line separator", "I\xe2\x80\xa8", "I\\xe2\\x80\\xa8",
+                            "I\\xe2\\x80\\xa8", "I\\xe2\\x80\\xa8", "I\xe2\x80\xa8",
+                            "U+2028 LINE SEPARATOR")),
+        // Shift_JIS reads these bytes too: as a character of its own (a
+        // user-defined one) and ＝.
+        utf8only(keyandmore("a tag character", "I\xf3\xa0\x81\x81", "I\\xf3\\xa0\\x81\\x81",
+                            "I\\xf3\\xa0\\x81\\x81", "I\\xf3\\xa0\\x81\\x81", "I\xf3\xa0\x81\x81",
+                            "U+E0041 TAG LATIN CAPITAL LETTER A")),
         {"a Shift_JIS name", hostile::name, "\x82\xa0\x82\xa2", "\\x82\\xa0\\x82\\xa2",
          "\\x82\\xa0\\x82\\xa2", "\\x82\\xa0\\x82\\xa2", "\x82\xa0\x82\xa2"},
         {"a UTF-8 name", hostile::name, "名前", "名前", "\\xe5\\x90\\x8d\\xe5\\x89\\x8d",
@@ -1754,8 +2172,10 @@ TEST(e2e, hostilepieces)
             if (h.kind == hostile::name && screen)
                 return undefined(shown, f, at("in.qob", 1, 1)) +
                        excerpt(1, line(shown, f, ascii), 0) +
-                       (h.hinten.empty() ? "" : hint(h.hinten, h.hintja, f)) + d1 +
-                       summary("in.qob", 1, {shown}, 0, 1, f);
+                       (h.hinten.empty() || (h.utf8only && f != form::utf8)
+                            ? ""
+                            : hint(h.hinten, h.hintja, f)) +
+                       d1 + summary("in.qob", 1, {shown}, 0, 1, f);
             if (h.kind == hostile::name)
                 return undefined(shown, f) + d1;
             // One name of 4,500 bytes is more than a file name can be.
@@ -1793,8 +2213,7 @@ TEST(e2e, englishterminals)
     writefile(workdir + "/f\x82.qob", "^\x82X%1\n");
     ASSERT_EQ(mkdir((workdir + "/dir\x82.qob").c_str(), 0755) == 0 || errno == EEXIST, true);
     const std::string f = "f\\x82.qob";
-    const std::string closing =
-        ": dropped 1 value under unknown field name '\\x82X', on line 1\n";
+    const std::string closing = ": dropped 1 value under unknown field name '\\x82X', on line 1\n";
     const std::vector<row> kinds = {
         {"an undefined name", "^\x82X%1\n",
          "in.qob:1:1: warning: unknown field name '\\x82X'; value ignored\n"
@@ -1814,8 +2233,9 @@ TEST(e2e, englishterminals)
         {"too many events", repeat("^I%1\n", 1025),
          "in.qob:1025:1: error: too many events: a QOB file can hold at most 1024\n"
          " 1025 | ^I%1\n      | ^\n"
-         "      = hint: split the file into files of at most 1024 events, each cut at the start "
-         "of a line that begins an event\n",
+         "      = hint: split the file so that each part holds at most 1024 events, each cut "
+         "before "
+         "a line that begins an event\n",
          255},
         {"a file that cannot be opened",
          "",
@@ -1827,7 +2247,7 @@ TEST(e2e, englishterminals)
          "qoblist: cannot read 'dir\\x82.qob': Is a directory\n",
          255,
          {"dir\x82.qob"}},
-        {"no file named", "", "qoblist: usage: qoblist FILE\n", 255, {}},
+        {"no file named", "", "qoblist: no QOB file named: usage: qoblist FILE\n", 255, {}},
         {"a path from outside",
          "",
          f +
@@ -1966,6 +2386,9 @@ TEST(e2e, console)
     auto once = [&d1](const std::string &shown, form f) {
         return d1 + summary("in.qob", 1, {shown}, 0, 1, f);
     };
+    auto nearhint = [](const std::string &path) {
+        return hint("did you mean '#'?", "", form::english, path);
+    };
     // Code page 437 reads each byte as one character: 0x82 is é, 0xa0 á,
     // 0xa2 ó, 0x9b ¢; its controls are those of ASCII.
     const std::string cleared = "\\x1b[2J\\x1b[H";
@@ -2019,7 +2442,57 @@ TEST(e2e, console)
          openfailure("sub\\missing.qob", e, &notfound),
          255,
          {"sub\\missing.qob"}},
+        // A file of a near name, in the folder the path names (Wine's file
+        // names are blind to case: only a ".txt" ending makes one near).
+        {"a near name in a folder",
+         "",
+         openfailure("sub\\song.qob", e, &notfound) + nearhint("sub\\song.qob.txt"),
+         255,
+         {"sub\\song.qob"}},
+        {"a near name beyond ASCII",
+         "",
+         openfailure("sub\\曲.qob", e, &notfound) + nearhint("sub\\曲.qob.txt"),
+         255,
+         {"sub\\曲.qob"}},
+        {"a folder of a near name",
+         "",
+         openfailure("nearfolder\\tune.qob", e, &notfound),
+         255,
+         {"nearfolder\\tune.qob"}},
+        {"a dangling link of a near name",
+         "",
+         openfailure("neardangling\\tune.qob", e, &notfound),
+         255,
+         {"neardangling\\tune.qob"}},
+        {"a FIFO of a near name",
+         "",
+         openfailure("nearfifo\\tune.qob", e, &notfound),
+         255,
+         {"nearfifo\\tune.qob"}},
+        {"a folder of a nearer name gives way",
+         "",
+         openfailure("nearer\\song.qob", e, &notfound) + nearhint("nearer\\SONG.QOB.TXT"),
+         255,
+         {"nearer\\song.qob"}},
+        {"of as near, the first by its bytes",
+         "",
+         openfailure("neartie\\song.qob", e, &notfound) + nearhint("neartie\\song.qob.TXT"),
+         255,
+         {"neartie\\song.qob"}},
     };
+    // (A file that only root may open is left out: Wine opens it for root,
+    // and runs for no other user in root's prefix.)
+    using enum entrykind;
+    const std::vector<std::pair<std::string, std::vector<entry>>> folders = {
+        {"sub", {{"song.qob.txt", file}, {"曲.qob.txt", file}}},
+        {"nearfolder", {{"tune.qob.txt", folder}}},
+        {"neardangling", {{"tune.qob.txt", dangling}}},
+        {"nearfifo", {{"tune.qob.txt", fifo}}},
+        {"nearer", {{"song.qob.txt", folder}, {"SONG.QOB.TXT", file}}},
+        {"neartie", {{"song.qob.txt", file}, {"song.qob.TXT", file}, {"Song.qob.txt", file}}},
+    };
+    for (const auto &[name, entries] : folders)
+        ASSERT_EQ(makefolder(workdir + "/" + name, entries), "");
     setup how;
     how.screen = true;
     how.env = {"LC_ALL=C.UTF-8"};
@@ -2088,17 +2561,14 @@ TEST(e2e, console)
         // A hint in Japanese, and the full-width I read in code page 932.
         {932,
          {"a full-width key", "^\x82\x68%1\n",
-          first("Ｉ", u) + hint("", "# は全角文字です。半角の I を書いてください。", u, "Ｉ") +
+          first("Ｉ", u) + hint("", "# は全角文字です。半角の I を使ってください。", u, "Ｉ") +
               once("Ｉ", u),
           0}},
         {65001, {"a UTF-8 name", "^\xc3\xa9%1\n", first("\xc3\xa9", u) + once("\xc3\xa9", u), 0}},
         {65001,
          {"a zero width space", "^I\xe2\x80\x8b%1\n",
           first("I\\xe2\\x80\\x8b", u) +
-              hint("",
-                   "フィールド名 I の後ろに U+200B ZERO WIDTH SPACE "
-                   "が付いています。削除してください。",
-                   u) +
+              hint("", "I の後の U+200B ZERO WIDTH SPACE を削除してください。", u) +
               once("I\\xe2\\x80\\x8b", u),
           0}},
         {65001, {"a lone lead byte", "^\xe3%1\n", first("\\xe3", u) + once("\\xe3", u), 0}},
@@ -2109,6 +2579,62 @@ TEST(e2e, console)
          {"0x9D, a zero width non-joiner", "^I\x9d%1\n", first("I\\x9d", e) + once("I\\x9d", e),
           0}},
     };
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.codepage);
+        setup cp = how;
+        cp.codepage = p.codepage;
+        checkrows({p.c}, cp);
+    }
+}
+
+// The hints of a console read the file's bytes as its code page does:
+// code page 932 as Shift_JIS, 65001 as UTF-8; where they read as one
+// character there and another in UTF-8, 932 gets no hint of the other.
+TEST(e2e, consolehints)
+{
+    if (!windows())
+        GTEST_SKIP() << "only a Windows program has a console";
+    const form u = form::utf8;
+    auto first = [](const std::string &shown, form f) {
+        return undefined(shown, f, at("in.qob", 1, 1)) + excerpt(1, "^" + shown + "%1", 0);
+    };
+    auto once = [](const std::string &shown, form f) {
+        return blankevent(1) + summary("in.qob", 1, {shown}, 0, 1, f);
+    };
+    struct {
+        int codepage;
+        row c;
+    } pages[] = {
+        {932,
+         {"a Greek K", "^\x83\xa8%1\n",
+          first("\xce\x9a", u) +
+              hint("", "# (U+039A) は K に似た別の文字です。^K のことですか?", u, "\xce\x9a") +
+              once("\xce\x9a", u),
+          0}},
+        {932,
+         {"a full-width blank after a key", "^I\x81\x40%1\n",
+          first("I\\x81\\x40", u) +
+              hint("", "I の後の U+3000 IDEOGRAPHIC SPACE を削除してください。", u) +
+              once("I\\x81\\x40", u),
+          0}},
+        {932,
+         {"a dotless i's bytes, two katakana here: no hint", "^\xc4\xb1%1\n",
+          first("\xef\xbe\x84\xef\xbd\xb1", u) + once("\xef\xbe\x84\xef\xbd\xb1", u), 0}},
+        {932,
+         {"a full-width digit", "^I%\x82\x50\n",
+          valueerror("\\x82", u, at("in.qob", 1, 4)) + excerpt(1, "^I%\xef\xbc\x91", 3) +
+              hint("", "# は全角文字です。半角の 1 を使ってください。", u, "\xef\xbc\x91"),
+          255}},
+        {65001,
+         {"a dotless i", "^\xc4\xb1%1\n",
+          first("\xc4\xb1", u) +
+              hint("", "# (U+0131) は i に似た別の文字です。^I のことですか?", u, "\xc4\xb1") +
+              once("\xc4\xb1", u),
+          0}},
+    };
+    setup how;
+    how.screen = true;
+    how.env = {"LC_ALL=C.UTF-8"};
     for (const auto &p : pages) {
         SCOPED_TRACE(p.codepage);
         setup cp = how;
@@ -2149,9 +2675,16 @@ TEST(e2e, writetakingnothing)
     // LeakSanitizer, in a sanitizer build, cannot work under a tracer.
     setup traced;
     traced.env = {"ASAN_OPTIONS=detect_leaks=0"};
-    traced.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", "inject=write:retval=0:when=1+"};
+    traced.wrapper = {"strace", "-f",          "-o", workdir + "/calls",
+                      "-e",     "trace=write", "-e", "inject=write:retval=0:when=1"};
     result r = run({"in.qob"}, traced);
     EXPECT_EQ(r.status, 255);
+    // The listing was written and took nothing (the first write alone is
+    // made to take nothing), and standard error says so.
+    std::string calls = readfile(workdir + "/calls");
+    EXPECT_NE(calls.find("write(1, \"   1 : [pos:   12] ^I  12 "), std::string::npos) << calls;
+    EXPECT_EQ(r.err, crlf(stdoutfailed()));
+    EXPECT_EQ(r.out, "");
 }
 
 } // namespace

@@ -136,8 +136,25 @@ TEST(excerpt, layout)
          "...\\xcc\\x81"
          "A%1x",
          14},
+        // A character of no column where the room cuts the line would
+        // draw on the "...": the cut falls before its base, or, where only
+        // the mark fits, it is escaped.
+        {"a combining mark where the room cuts the line", "^A" + repeat("e\xcc\x81", 80) + "%1x",
+         244, false, false, terminal(charset::utf8), 3, "..." + repeat("e\xcc\x81", 66) + "%1x",
+         71},
+        {"a combining mark escaped where the room cuts the line",
+         repeat(a, 20) + "\xf3\xa0\x81\x81\xcc\x81" + repeat(a, 54) + "%1x", 82, false, false,
+         terminal(charset::utf8), 3, "...\\xcc\\x81" + repeat(a, 54) + "%1x", 67},
         {"a combining mark after the spot", "^I%1x\xcc\x81", 4, false, false,
          terminal(charset::utf8), 3, "^I%1x\xcc\x81", 4},
+        // A character of one column in EUC-JP and Shift_JIS before the
+        // spot: half-width katakana, and JIS X 0212's three bytes.
+        {"EUC-JP half-width katakana before the spot", "^\x8e\xb1X%1^I%1x", 10, false, false,
+         terminal(charset::eucjp), 3, "^\x8e\xb1X%1^I%1x", 9},
+        {"an EUC-JP character of three bytes before the spot", "^\x8f\xb0\xa1X%1^I%1x", 12, false,
+         false, terminal(charset::eucjp), 3, "^\x8f\xb0\xa1X%1^I%1x", 11},
+        {"Shift_JIS half-width katakana before the spot", "^\xb1X%1^I%1x", 9, false, false,
+         terminal(charset::sjis), 3, "^\xb1X%1^I%1x", 9},
         // Blanks that cannot be told from U+0020, in each set.
         {"U+00A0", "^I\xc2\xa0%1x", 6, false, false, terminal(charset::utf8), 3, "^I\\xc2\\xa0%1x",
          12},
@@ -149,8 +166,12 @@ TEST(excerpt, layout)
     for (const auto &row : cases) {
         SCOPED_TRACE(row.what);
         capture out(&textstdout, row.dest);
-        excerpt ex = {reinterpret_cast<const unsigned char *>(row.bytes.data()), row.bytes.size(),
-                      row.spot, row.cutbefore, row.cutafter};
+        excerpt ex = {reinterpret_cast<const unsigned char *>(row.bytes.data()),
+                      row.bytes.size(),
+                      row.spot,
+                      row.cutbefore,
+                      row.cutafter,
+                      false};
         putexcerpt(&textstdout, row.dest, row.line, ex);
         EXPECT_EQ(out.text(), lines(row.line, row.shown, row.caret));
         size_t gutter = std::to_string(row.line).size();
@@ -203,6 +224,12 @@ TEST(excerpt, cut)
          2, true, false, terminal(charset::eucjp)},
         {"UTF-8 before the spot", "^A" + repeat("\xcc\x81", 128) + "A^X%1\n", 259, 0, 259,
          repeat("\xcc\x81", 127) + "A^X%1", 255, true, false},
+        // A character of four bytes across the reach is read whole, and cut.
+        {"an emoji across the reach",
+         "x" + repeat(a, 254) +
+             "\xf0\x9f\x98\x80"
+             "b\n",
+         0, 0, 0, "x" + repeat(a, 254), 0, false, true},
         {"UTF-8 at the reach", "^I%1 " + repeat("\xcc\x81", 128) + "\n", 4, 0, 4,
          "^I%1 " + repeat("\xcc\x81", 127), 4, false, true},
         {"UTF-8 within the bytes held", repeat("あ", 2000), 4500, 0, 4497, repeat("あ", 170), 255,

@@ -4,7 +4,7 @@
 // to SPLITLEN bytes (5) read in two parts split at every point. The two
 // readers must leave the same table and result, and write the same bytes
 // on a screen, where each diagnostic shows its place. The inputs are shared
-// among one process per processor.
+// among one process per processor this process may use.
 //
 // Usage: exhaustive_test [MAXLEN [SPLITLEN]]
 #include "app/listing.h"
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,7 +161,10 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: %s [MAXLEN [SPLITLEN]], SPLITLEN <= MAXLEN <= 12\n", argv[0]);
         return 2;
     }
-    long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+    // One worker for each processor this process may run on (its affinity,
+    // which a container or taskset narrows), not each the machine has.
+    cpu_set_t allowed;
+    long cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
     unsigned workers = cpus > 1 ? static_cast<unsigned>(cpus < 16 ? cpus : 16) : 1;
     // Each worker reports its count through a pipe of its own.
     std::vector<pid_t> pids;

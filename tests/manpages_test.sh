@@ -28,9 +28,10 @@ zcat -f "$2" >"$ja"
 # Each of the program's texts that the pages quote (.JD JAPANESE ENGLISH)
 # has its English beside it: the English the program writes, made from
 # diagnostics/english.txt, when that file is given.
-while IFS= read -r english; do
-    [[ -n $english ]] || problem "a quoted text with no English: $english"
-done < <(sed -n 's/^\.JD "[^"]*" "\(.*\)"$/\1/p' "$en")
+while IFS= read -r line; do
+    english=$(sed -n 's/^\.JD "[^"]*" "\(.*\)"$/\1/p' <<<"$line")
+    [[ -n $english ]] || problem "a quoted text with no English: $line"
+done < <(grep '^\.JD ' "$en")
 if [[ -n ${3:-} ]]; then
     # Each text, each piece {NAME} written as NAME.
     declare -A text

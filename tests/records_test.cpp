@@ -110,9 +110,13 @@ TEST(records, fromthereader)
          "^\xe2\x85\xa0%1\n",
          {{d::undefinedfield, 1, 1, "\xe2\x85\xa0", h::form, "^\xe2\x85\xa0%1"}},
          1},
-        {"a Cyrillic I",
+        {"a Cyrillic I, which looks like I and like l",
          "^\xd0\x86%1\n",
-         {{d::undefinedfield, 1, 1, "\xd0\x86", h::lookskey, "^\xd0\x86%1"}},
+         {{d::undefinedfield, 1, 1, "\xd0\x86", h::either, "^\xd0\x86%1"}},
+         1},
+        {"a Greek Kappa",
+         "^\xce\x9a%1\n",
+         {{d::undefinedfield, 1, 1, "\xce\x9a", h::lookskey, "^\xce\x9a%1"}},
          1},
         {"a look-alike of a digit",
          "^I%\xd0\x9e\n",
@@ -158,6 +162,33 @@ TEST(records, fromthereader)
          0},
         {"a sign", "^K%-1\n", {{d::badvalue, 1, 4, "-", h::sign, "^K%-1"}}, 0},
         {"CR alone", "^I%1\r^K%2\r", {{d::badvalue, 1, 5, "\r", h::cr, "^I%1\r^K%2\r"}}, 0},
+        {"a stray CR in a line that ends in CR LF",
+         "^I%1\r^K%2\r\n^V%3\r\n",
+         {{d::badvalue, 1, 5, "\r", h::straycr, "^I%1\r^K%2"}},
+         0},
+        {"a NUL that ends a name",
+         std::string("^\0I%1\n", 6),
+         {{d::undefinedfield, 1, 1, "", h::nul, std::string("^\0I%1", 5)}},
+         1},
+        {"UTF-32",
+         std::string("\xff\xfe\0\0^\0\0\0", 8),
+         {{d::badlinestart, 1, 1, "", h::utf32, std::string("\xff\xfe\0\0^\0\0\0", 8)}},
+         0},
+        {"a name cut at 255 bytes: no hint",
+         "^I" + std::string(254, ' ') + "X%1\n",
+         {{d::undefinedfield, 1, 1, "I" + std::string(254, ' '), h::none,
+           "^I" + std::string(254, ' ')}},
+         1},
+        // Values the format keeps in no event, of which a screen is told.
+        {"a name that runs to the end",
+         "^I%1\n^I\xef\xbc\x85\xef\xbc\x91",
+         {{d::novalue, 2, 1, "I\xef\xbc\x85\xef\xbc\x91", h::wide, "^I\xef\xbc\x85\xef\xbc\x91"}},
+         1},
+        {"a key's value before the first event",
+         "%5^I%3\n",
+         {{d::undefinedfield, 1, 1, "", h::nonameline, "%5^I%3"},
+          {d::beforeevent, 1, 3, "I", h::none, "%5^I%3"}},
+         1},
         // What the reader holds of a line: the 4,096 bytes before where it
         // stands, and the line's rest up to the reach, however far it lies.
         {"a name's '^' past the bytes held: no line",
@@ -187,33 +218,60 @@ TEST(records, acrossablockedge)
     std::vector<int> shifts = {-4, -3, -2, -1, 0, 1, 2, 3, 4, -100, -250, -258};
     for (int shift : shifts) {
         for (std::string end : {"\r", "\r\n"}) {
-            SCOPED_TRACE(std::to_string(shift) + " " + testing::PrintToString(end));
-            // Line ends, then a name that is no key and a key whose value
-            // ends at the line end, which lies shift bytes from the block's
-            // last byte.
-            std::string filler(static_cast<size_t>(static_cast<int>(textblocksize) - 9 + shift),
-                               '\n');
-            std::string bytes = filler + "^X%1^I%2" + end + "^K%3\n";
-            uint64_t line = filler.size() + 1;
-            int result = -1;
-            std::vector<kept> list = records(bytes, &result);
-            if (end == "\r") {
-                std::string shown = "^X%1^I%2\r^K%3";
-                std::vector<kept> want = {
-                    {diagkind::undefinedfield, line, 1, "X", hintkind::none, shown},
-                    {diagkind::badvalue, line, 9, "\r", hintkind::cr, shown}};
+            // With a diagnostic before the line end, whose line the reader
+            // holds, and with none.
+            for (std::string first : {"X", "L"}) {
+                SCOPED_TRACE(std::to_string(shift) + " " + testing::PrintToString(end) + " " +
+                             first);
+                // Line ends, then a name and a key whose value ends at the
+                // line end, which lies shift bytes from the block's last
+                // byte.
+                std::string filler(static_cast<size_t>(static_cast<int>(textblocksize) - 9 + shift),
+                                   '\n');
+                std::string bytes = filler + "^" + first + "%1^I%2" + end + "^K%3\n";
+                uint64_t line = filler.size() + 1;
+                int result = -1;
+                std::vector<kept> list = records(bytes, &result), want;
+                std::string shown = end == "\r" ? "^" + first + "%1^I%2\r^K%3" : "^X%1^I%2";
+                if (first == "X")
+                    want.push_back({diagkind::undefinedfield, line, 1, "X", hintkind::none, shown});
+                if (end == "\r")
+                    want.push_back({diagkind::badvalue, line, 9, "\r", hintkind::straycr, shown});
                 EXPECT_EQ(list, want);
-                EXPECT_EQ(result, 0);
-            } else {
-                std::vector<kept> want = {
-                    {diagkind::undefinedfield, line, 1, "X", hintkind::none, "^X%1^I%2"}};
-                EXPECT_EQ(list, want);
-                EXPECT_EQ(result, 1);
-                EXPECT_EQ(eventcount, 2);
-                EXPECT_EQ(events[1].I, 2);
-                EXPECT_EQ(events[2].K, 3);
+                EXPECT_EQ(result, end == "\r" ? 0 : 1);
+                if (end == "\r\n") {
+                    EXPECT_EQ(eventcount, 2);
+                    EXPECT_EQ(events[1].I, 2);
+                    EXPECT_EQ(events[2].K, 3);
+                }
             }
         }
+    }
+}
+
+// A long line of Shift_JIS across a block's end, cut for a Shift_JIS
+// screen from the bytes held: every byte shown is the file's own.
+TEST(records, ashiftjislineacrossablockedge)
+{
+    for (size_t from : {textblocksize - 300, textblocksize - 120, textblocksize - 3}) {
+        SCOPED_TRACE(from);
+        std::string kanji;
+        for (int i = 0; i < 200; i++)
+            kanji += "\x88\x9f";
+        std::string bytes = std::string(from, '\n') + "^I%1" + kanji + "\n";
+        std::vector<kept> list;
+        outletlist(terminal(charset::sjis), keep, &list);
+        EXPECT_EQ(
+            loadbytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), "m"), 0);
+        outletstdout();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].kind, diagkind::badvalue);
+        // The line from its start, and whole characters after the spot.
+        const std::string &shown = list[0].shown;
+        EXPECT_EQ(shown.substr(0, 4), "^I%1");
+        EXPECT_EQ(shown.size() % 2, 0u);
+        EXPECT_EQ(shown, ("^I%1" + kanji).substr(0, shown.size()));
+        EXPECT_GE(shown.size(), 4 + 2 * 127u);
     }
 }
 
@@ -241,7 +299,7 @@ TEST(records, textsandplaces)
     EXPECT_EQ(list[0].hint, "");
     EXPECT_EQ(list[1].text,
               "invalid QOB file format\neach line must begin with '^' and a field name");
-    EXPECT_EQ(list[1].hint, "delete the blanks before '^': a line begins with '^'");
+    EXPECT_EQ(list[1].hint, "delete the blanks at the start of the line");
     ASSERT_EQ(eventcount, 2);
     EXPECT_EQ(eventat(1).line, 2u);
     EXPECT_EQ(eventat(1).offset, 1u);

@@ -8,6 +8,7 @@
 #include "diagnostics/messages.h"
 #include "diagnostics/outlet.h"
 #include "eventlist/events.h"
+#include "eventlist/qobfile.h"
 #include "screen/screen.h"
 #include "stream/rawio.h"
 #include "stream/rawwriteall.h"
@@ -80,13 +81,29 @@ TEST(setfield, matcheswholekeysonly)
     }
 }
 
-TEST(setfield, reachesbothends)
+// The reader stores into both ends of the table: slot 0, before the
+// first event (which no event is: the listing and the positions leave
+// it out), and the 1,024th event, the last slot.
+TEST(loadbytes, fillsbothends)
 {
-    initevents();
-    EXPECT_EQ(setfield(maxevents, "K", 7), 1);
+    std::string bytes = "%5^I%3^K%4\n";
+    for (int i = 1; i < maxevents; i++)
+        bytes += "^I%1\n";
+    bytes += "^K%7^W%9\n";
+    capture out(&textstdout);
+    ASSERT_EQ(loadbytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), "m"),
+              1);
+    EXPECT_EQ(eventcount, maxevents);
+    EXPECT_EQ(events[0].I, 3);
+    EXPECT_EQ(events[0].K, 4);
+    EXPECT_EQ(events[0].pos, 0);
+    EXPECT_EQ(events[1].pos, 1);
     EXPECT_EQ(events[maxevents].K, 7);
-    EXPECT_EQ(setfield(0, "I", 9), 1);
-    EXPECT_EQ(events[0].I, 9);
+    EXPECT_EQ(events[maxevents].W, 9);
+    EXPECT_EQ(events[maxevents].pos, maxevents - 1);
+    // A pipe is told of the empty name alone: the keys before the first
+    // event are a screen's to say.
+    EXPECT_EQ(out.text(), crlf(sjis(" は未定義のフィールドです。\n")));
 }
 
 TEST(calcpos, sumsandwraps)
@@ -182,11 +199,11 @@ TEST(report, everydiagnostic)
         {diagkind::toomanyevents, "", 0,
          "QOBファイルロード中に、QOBイベント数の上限を超えました。\n",
          "@エラー: QOBファイルロード中に、QOBイベント数の上限を超えました。\n"
-         "      = ヒント: イベントを始める行の行頭で区切って、イベント 1,024 "
-         "個以下のファイルに分けてください。\n",
+         "      = ヒント: イベントが 1,024 個以下になるように、イベントを始める行の前でファイルを"
+         "分割してください。\n",
          "@error: too many events: a QOB file can hold at most 1024\n"
-         "      = hint: split the file into files of at most 1024 events, each cut at the "
-         "start of a line that begins an event\n",
+         "      = hint: split the file so that each part holds at most 1024 events, each cut "
+         "before a line that begins an event\n",
          ""},
         {diagkind::badlinestart, "", 0,
          "QOBファイルのフォーマットが不正です。\n１行の始めは必ず ^フィールド名 にしてください。\n",
@@ -210,17 +227,18 @@ TEST(report, everydiagnostic)
          "field values may contain only the digits 0-9\n",
          "\\x20"},
         {diagkind::notopened, "d\\r/f.qob", ENOENT, "QOBファイル # を開けませんでした。\n",
-         "qoblist: QOBファイル # "
-         "を開けませんでした。そのようなファイルやディレクトリはありません。\n",
+         "qoblist: QOBファイル # を開けませんでした: "
+         "そのようなファイルやディレクトリはありません\n",
          "qoblist: cannot open '#': No such file or directory\n", "d\\x5cr/f.qob"},
         {diagkind::notread, "d\\r/f.qob", EISDIR, "QOBファイル # を読み込めませんでした。\n",
-         "qoblist: QOBファイル # を読み込めませんでした。ディレクトリです。\n",
+         "qoblist: QOBファイル # を読み込めませんでした: ディレクトリです\n",
          "qoblist: cannot read '#': Is a directory\n", "d\\x5cr/f.qob"},
         {diagkind::notread, "f", 12345, "QOBファイル # を読み込めませんでした。\n",
-         "qoblist: QOBファイル # を読み込めませんでした。システムエラー 12345 が発生しました。\n",
+         "qoblist: QOBファイル # を読み込めませんでした: システムエラー 12345\n",
          "qoblist: cannot read '#': system error 12345\n", "f"},
-        {diagkind::usage, "", 0, "使い方: qoblist FILE\n", "qoblist: 使い方: qoblist FILE\n",
-         "qoblist: usage: qoblist FILE\n", ""},
+        {diagkind::usage, "", 0, "使い方: qoblist FILE\n",
+         "qoblist: QOBファイルが指定されていません。使い方: qoblist FILE\n",
+         "qoblist: no QOB file named: usage: qoblist FILE\n", ""},
         {diagkind::stdoutfailed, "", 0, "標準出力に書き込めませんでした。\n",
          "qoblist: 標準出力に書き込めませんでした。\n",
          "qoblist: cannot write to standard output\n", ""},
@@ -266,6 +284,44 @@ TEST(report, everydiagnostic)
             tell(c.d, named ? c.piece.c_str() : path, named ? "" : c.piece, placed ? 12 : 0,
                  placed ? 345 : 0, c.error);
             EXPECT_EQ(out.text(), crlf(f.expected));
+        }
+    }
+}
+
+// Why a file could not be opened or read, in each language: in English
+// as the C library says it (EPERM said as EACCES is, which is what a
+// person meets), and a number for what the program does not name.
+TEST(report, eachreason)
+{
+    struct {
+        int error;
+        const char *japanese;
+    } cases[] = {
+        {ENOENT, "そのようなファイルやディレクトリはありません"},
+        {EACCES, "許可がありません"},
+        {EPERM, "許可がありません"},
+        {EISDIR, "ディレクトリです"},
+        {ENOTDIR, "ディレクトリではありません"},
+        {ENAMETOOLONG, "ファイル名が長すぎます"},
+        {ELOOP, "シンボリックリンクの階層が多すぎます"},
+        {EIO, "入出力エラーです"},
+        {EINVAL, "無効な引数です"},
+        {ENXIO, "そのようなデバイスやアドレスはありません"},
+        {ENOSPC, "システムエラー 28"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        std::string english = c.error == ENOSPC  ? "system error 28"
+                              : c.error == EPERM ? strerror(EACCES)
+                                                 : strerror(c.error);
+        for (auto [dest, want] :
+             {std::pair{terminal(charset::ascii), "qoblist: cannot read 'f': " + english + "\n"},
+              std::pair{terminal(charset::utf8),
+                        std::string("qoblist: QOBファイル f を読み込めませんでした: ") +
+                            c.japanese + "\n"}}) {
+            capture out(&textstdout, dest);
+            tell(diagkind::notread, "f", "", 0, 0, c.error);
+            EXPECT_EQ(out.text(), crlf(want));
         }
     }
 }
