@@ -1,2 +1,2 @@
-" QOB event files, which qoblist lists.
-autocmd BufRead,BufNewFile *.qob setfiletype qob
+" QOB event files, which qoblist lists, whatever the case of their ending.
+autocmd BufRead,BufNewFile *.qob,*.QOB setfiletype qob
