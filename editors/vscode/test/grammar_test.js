@@ -127,6 +127,9 @@ const table = [
     ['^K%1^\n%7', 'PKPNP\nPN'],
     ['^I%1\nx', 'PKPN\nE'],
     ['^I%1 \n^K%2', 'PKPNE\nPKPN'],
+    // A name at the file's end with no '%' keeps no value, a key too.
+    ['^I%1^X', 'PKPNPW'],
+    ['^I', 'PW'],
 ];
 
 function checktable(grammar) {
@@ -146,7 +149,8 @@ const corpus = [
     '^I%\xef\xbc\x91', '^X%1', '^i%1', '^I %1', '^I%1 ^K%2', '^I%12K%3', '%5', '^I%1%2', '^I%',
     '^%5', '^\xd0\x86%1', '^I\xe2\x80\x8b%1', '^I%1.5', 'x', '1', '^\xe3\x81\x82%1',
     '^II%1', '^K%1^X%2^T%3', '\xe3\x80\x80^I%1', '^\xef\xbc\xa9%1', '^I%1\r\n^K%2',
-    '\r\n^I%1', '^X\r\n%1', '^I%1\n ^K%2', '^X\nY%1', '^K%1\n%2x', '^\xc3\xa9\t%3',
+    '\r\n^I%1', '^X\r\n%1', '^I%1\n ^K%2', '^X\nY%1', '^K%1\n%2x', '^\xc3\xa9\t%3', '^I%1^X', '^I',
+    '%5^I%1',
 ].map((text) => Buffer.from(text, 'latin1'));
 
 // Where byte COLUMN (from 1) of line LINE (from 1) of the bytes stands in
@@ -176,10 +180,14 @@ function checkcorpus(grammar, folder) {
         }
         for (const warning of said.filter((d) => d.severity === 'Warning')) {
             // The name's first character after its '^' (none for an empty
-            // name, nor for a value on a line that starts with '%').
+            // name, nor for a value on a line that starts with '%'), where
+            // the name is no key.
             const unit = unitat(bytes, warning.line, warning.column);
             const line = lines(bytes.toString('utf8'))[warning.line - 1];
             if (line[unit] !== '^' || line[unit + 1] === '%' || unit + 1 >= line.length) continue;
+            // A warning at a key is about its value (one before the first
+            // event), not about the name.
+            if (/^\^[IKVLWMT]%/.test(line.slice(unit))) continue;
             if (!['W', 'S'].includes(at(warning.line, unit + 1))) {
                 problem(`${what}: qoblist warns on the name at ${warning.line}:${warning.column}, the grammar marks ${got.join('|')}`);
             }
