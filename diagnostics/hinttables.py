@@ -75,11 +75,19 @@ def lines(folder, name):
     return text
 
 
+def versioned(folder, name):
+    """The lines of a UCD file that names its version on its first line,
+    after checking that version (UnicodeData.txt names none)."""
+    text = lines(folder, name)
+    if not text or text[0] != "# %s-%s.txt" % (name[:-4], VERSION):
+        skip("%s is not of Unicode %s (%r)" % (os.path.join(folder, name), VERSION, text[:1]))
+    return text
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
-    derived = lines(folder, "DerivedCoreProperties.txt")
-    if derived[0] != "# DerivedCoreProperties-%s.txt" % VERSION:
-        skip("%s is not of Unicode %s" % (folder, VERSION))
+    derived = versioned(folder, "DerivedCoreProperties.txt")
+    aliaslines = versioned(folder, "NameAliases.txt")
     data = {}
     ranges = []
     for line in lines(folder, "UnicodeData.txt"):
@@ -92,7 +100,7 @@ def main():
             continue
         data[cp] = f
     aliases = {}
-    for line in lines(folder, "NameAliases.txt"):
+    for line in aliaslines:
         if line and not line.startswith("#"):
             cp, alias, kind = line.split(";")
             if kind == "control" and int(cp, 16) not in aliases:

@@ -6,6 +6,7 @@
 // Usage: e2e_test [gtest flags] COMMAND...  (the command that runs
 // qoblist, e.g. build/qoblist or wine build-win/qoblist.exe)
 #include "stream/textin.h"
+#include "stream/textout.h"
 #include "tests/nearfolder.h"
 #include "tests/testtext.h"
 
@@ -2393,6 +2394,21 @@ TEST(e2e, console)
     // 0xa2 ó, 0x9b ¢; its controls are those of ASCII.
     const std::string cleared = "\\x1b[2J\\x1b[H";
     const std::string controls = "a\\x08b\\x7f" + cp437("\x9b");
+    // A line of 5,000 bytes of fields, then an undefined name: the reader
+    // no longer holds the line's start, and what stands before the spot is
+    // shown from the first character at or after 256 bytes back, as each
+    // code page below reads the bytes (all ASCII; in 932 a byte of 0x40 or
+    // above may be a trail byte, and the cut is read from a byte below).
+    auto longline = [&](form f) {
+        const std::string event = "   1 : [pos:    1] ^I   1 ^K  2 ^V  0 ^L   0 ^W 1 ^M  0 ^T  0\n";
+        return row{
+            "5,000 bytes of a line before the spot",
+            "^I%1" + repeat("^K%2", 1249) + "^X%1" + repeat("^K%2", 149) + "\n",
+            undefined("X", f, at("in.qob", 1, 5001)) +
+                excerpt(1, "...2" + repeat("^K%2", 8) + "^X%1" + repeat("^K%2", 7) + "^...", 36) +
+                event + summary("in.qob", 1, {"X"}, 0, 1, f),
+            0};
+    };
     const std::vector<row> us = {
         {"a title", "^\x1b]0;PWNED\x07%1\n",
          first("\\x1b]0;PWNED\\x07", e) + once("\\x1b]0;PWNED\\x07", e), 0},
@@ -2405,6 +2421,7 @@ TEST(e2e, console)
         {"a backspace, a DEL, and a byte that is a character here", "^a\bb\x7f\x9b%1\n",
          first(controls, e) + once(controls, e), 0},
         {"a backslash from the file", "^a\\b%1\n", first("a\\x5cb", e) + once("a\\x5cb", e), 0},
+        longline(e),
         {"an undefined name and a bad value", "^I%1\n^X%1\n^I%1\x1bx\n",
          undefined("X", e, at("in.qob", 2, 1)) + excerpt(2, "^X%1", 0) +
              valueerror("\\x1b", e, at("in.qob", 3, 5)) + excerpt(3, "^I%1\\x1bx", 4),
@@ -2572,6 +2589,15 @@ TEST(e2e, console)
               once("I\\xe2\\x80\\x8b", u),
           0}},
         {65001, {"a lone lead byte", "^\xe3%1\n", first("\\xe3", u) + once("\\xe3", u), 0}},
+        {65001, {"a backslash from the file", "^\\%1\n", first("\\x5c", u) + once("\\x5c", u), 0}},
+        {65001,
+         {"a backslash in a path is its separator",
+          "",
+          openfailure("sub\\missing.qob", u, &notfound),
+          255,
+          {"sub\\missing.qob"}}},
+        {932, longline(u)},
+        {65001, longline(u)},
         {1252,
          {"0xA0, a no-break space", "^I%1\xa0\n",
           valueerror("\\xa0", e, at("in.qob", 1, 5)) + excerpt(1, "^I%1\\xa0", 4), 255}},
@@ -2585,6 +2611,46 @@ TEST(e2e, console)
         cp.codepage = p.codepage;
         checkrows({p.c}, cp);
     }
+
+    // 300 warnings in Japanese on a code page 65001 console. The program
+    // hands its output to the console writer textoutsize - 1 bytes at a
+    // time (a CR LF kept whole), which decodes each write into UTF-16 in
+    // pieces of 4,096 bytes and keeps the first bytes of a character cut
+    // in two for the next piece or write. The first name, of eight X or
+    // more, is made long enough for the first write to end inside a
+    // character of the texts. Each character must show once, whole, in
+    // order.
+    auto warnings = [&](const std::string &firstname) {
+        row c = {"300 warnings, the first under " + firstname, "", "", 0};
+        std::string events;
+        for (int i = 1; i <= 300; i++) {
+            std::string name =
+                i == 1 ? firstname : std::string(static_cast<size_t>(1 + i % 7), 'X');
+            uint64_t line = static_cast<uint64_t>(i);
+            c.input += "^" + name + "%1\n";
+            c.expected +=
+                undefined(name, u, at("in.qob", line, 1)) + excerpt(line, "^" + name + "%1", 0);
+            events += blankevent(i);
+        }
+        c.expected +=
+            events + summary("in.qob", 300, {firstname, "XXX", "XXXX", "XXXXX", "XXXXXX"}, 3, 1, u);
+        return c;
+    };
+    auto cutinside = [](const row &c) {
+        std::string out = crlf(c.expected);
+        // A continuation byte of UTF-8 begins the second write.
+        unsigned char next =
+            out.size() > textoutsize ? static_cast<unsigned char>(out[textoutsize - 1]) : 0;
+        return (next & 0xc0) == 0x80;
+    };
+    size_t firstlength = 8;
+    row japanese = warnings(std::string(firstlength, 'X'));
+    while (!cutinside(japanese) && firstlength < 64)
+        japanese = warnings(std::string(++firstlength, 'X'));
+    ASSERT_TRUE(cutinside(japanese)) << "no first name cuts the first write inside a character";
+    setup utf8 = how;
+    utf8.codepage = 65001;
+    checkrows({japanese}, utf8);
 }
 
 // The hints of a console read the file's bytes as its code page does:

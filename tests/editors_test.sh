@@ -104,7 +104,8 @@ marked=(
     '^I%1^K%2^V%300\n' '.K...K...K..../' # keys
     '^K%1^X%2^T%3\n' '.K...W...K../'     # a name that is no key between keys
     '^XY^I%1\n' '.CC.K../'               # a name started again
-    '^I%1^X' '.K...C'                    # a name the file's end cuts off
+    '^I%1^X' '.K...W'                    # a name the file's end cuts off: no value
+    '^I%1^' '.K..W'                      # an empty one: its '^'
     '^%5\n' 'W../'                       # an empty name: its '^'
     '%5^I%1\n' 'W..K../'                 # a '%' before any name
     '^K%1^\n%7\n' '.K..W/../'            # a '%' that ends an empty name
@@ -403,9 +404,12 @@ for program in "${editors[@]}"; do
             problem "$program marks an error on ${corpus[i]}, which qoblist accepts: $bytes"
         fi
         # Each name reported: the first byte of its name, or where it has
-        # none its '^', or the '%' that takes it again.
-        while read -r line column type _; do
+        # none its '^', or the '%' that takes it again. (A key's value
+        # before the first event is left to a language server: the marks
+        # read no further back than a line that starts with '^'.)
+        while read -r line column type text; do
             [[ $type == w ]] || continue
+            [[ $text != *"before the first event"* ]] || continue
             at=$(($(linestart "$file" "$line") + column - 1))
             if [[ $(byteat "$file" "$at") == ^ ]]; then
                 # Past the line ends after it (LF, CR LF).
@@ -416,7 +420,8 @@ for program in "${editors[@]}"; do
                         break
                     next=$((next + 1))
                 done
-                [[ $(byteat "$file" "$next") == % ]] || at=$next
+                # (An empty name the file's end cuts off: its '^'.)
+                [[ $(byteat "$file" "$next") == % ]] || ((next >= size)) || at=$next
             fi
             [[ ${bytes:at:1} == W ]] ||
                 problem "$program leaves unwarned the name at $line:$column of ${corpus[i]}: $bytes"

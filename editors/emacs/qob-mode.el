@@ -16,7 +16,8 @@
 ;; name again; in such a name, a character outside ASCII, a blank or an
 ;; invisible one: a look-alike of a key, a zero-width space).  A name
 ;; that a `^' starts again before its `%' stores nothing, and is shown as
-;; a comment.
+;; a comment; one that the file's end cuts off is a warning, as qoblist
+;; says on a screen.
 ;;
 ;; M-x compile runs qoblist on the file, and each of its diagnostics is
 ;; an entry that next-error takes you to, at the character it points at,
@@ -179,7 +180,8 @@ faults."
 (defun qob--name (eol)
   "Marks the name whose `^' is at point, and moves past it, to the `%'
 or `^' that ends it, or the buffer's end.  Returns its kind: `key',
-`undefined', or nil for a name that stores nothing.  A name runs on
+`undefined', `novalue' for one that the buffer's end cuts off, or nil for
+one that a `^' starts again.  A name runs on
 over line ends, which are none of its bytes; qoblist compares it up to
 its first NUL."
   (let ((caret (point)) (chars nil) (name nil) (nul nil))
@@ -194,7 +196,10 @@ its first NUL."
                 ((eq (char-after) 0) (setq nul t))
                 (t (setq name (cons (char-after) name))))
           (forward-char 1))))
-    (let ((kind (cond ((not (eq (char-after) ?%)) nil)
+    ;; A name that the file's end cuts off has no value, and qoblist
+    ;; warns of it on a screen, as of a name that is no key.
+    (let ((kind (cond ((eobp) 'novalue)
+                      ((not (eq (char-after) ?%)) nil)
                       ((member (concat (nreverse name)) qob--keys) 'key)
                       (t 'undefined))))
       (cond ((eq kind 'key)
@@ -225,7 +230,10 @@ Returns nil: it marks the text itself."
         (cond
          (after (goto-char after) (setq line-start t value nil))
          ((eq c ?^)
-          (setq last (or (qob--name eol) last) value nil line-start nil)
+          (let ((kind (qob--name eol)))
+            (when (memq kind '(key undefined))
+              (setq last kind)))
+          (setq value nil line-start nil)
           (when (eq (char-after) ?%)
             (qob--face (point) 'font-lock-keyword-face)
             (forward-char 1)

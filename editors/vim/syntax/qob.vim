@@ -10,8 +10,9 @@
 "     '%' that opens a line and takes such a name again; and on what in
 "     such a name is outside ASCII, a blank or invisible: a look-alike of
 "     a key, a zero-width space, a TAB.
-" A name that a '^' starts again before its '%', or that the file ends in,
-" stores nothing and is shown as a comment.
+" A name that a '^' starts again before its '%' stores nothing and is
+" shown as a comment; one that the file ends in is a warning, as qoblist
+" says on a screen.
 "
 " A language server that gives qoblist's own marks sets b:qob_marks to 0
 " and then 'syntax' again (let &l:syntax = 'qob'): the file is then
@@ -68,6 +69,10 @@ execute 'syntax match ' . (s:marks ? 'qobEmpty' : 'qobCaret') . ' /\^\%(' . s:eo
 execute 'syntax match qobKey /\^\%(' . s:eol . '\)*[IKVLWMT]\%(' . s:eol . '\)*\%(\%x00\_[^%^]*\)\=%\@=/'
       \ . ' contains=qobCaret nextgroup=qobStored'
 syntax match qobCutOff /\^\_[^%^]*\%(\^\|\%$\)\@=/ contains=qobCaret
+" One that the file's end cuts off has no value, which qoblist warns of on
+" a screen: on its bytes, or on the '^' of an empty one.
+execute 'syntax match ' . s:undefined . ' /\^\_[^%^]\+\%$/ contains=qobCaret,qobStrange'
+execute 'syntax match ' . (s:marks ? 'qobEmpty' : 'qobCaret') . ' /\^\%(' . s:eol . '\)*\%$/'
 syntax match qobCaret /\^/ contained
 if s:marks
   execute 'syntax match qobStrange /\%(' . s:eolcr . '\)\@!\%([^!-~]\|'
