@@ -175,41 +175,36 @@ async function gotoline(page, place) {
 
 const statusbar = (page) => page.$$eval('.statusbar-item', (items) => items.map((item) => item.textContent.trim()));
 
-// The text the editor shows of line LINE, and apart from it the text it
-// shows after it that is not the file's (inlay hints): { text, hints }.
-async function viewline(page, line) {
-    return page.evaluate((number) => {
+// What the editor shows of line LINE: { text, hints, box }, text the
+// file's characters, hints the text after them that is not the file's
+// (inlay hints), box where character COLUMN (from 1, if given) is drawn.
+async function viewline(page, line, column = 0) {
+    return page.evaluate(([number, character]) => {
         const editor = document.querySelector('.editor-instance .monaco-editor');
         const lines = [...editor.querySelectorAll('.view-lines .view-line')];
         const top = (element) => element.getBoundingClientRect().top;
         lines.sort((a, b) => top(a) - top(b));
         const element = lines[number - 1];
-        if (element === undefined) return { text: null, hints: null };
+        if (element === undefined) return { text: null, hints: null, box: null };
         // Text put in by a decoration has a class of its own rule.
         const spans = [...element.querySelectorAll('span > span')];
         const injected = (span) => [...span.classList].some((name) => name.startsWith('dyn-rule'));
         const join = (list) => list.map((span) => span.textContent).join('').replace(/\u00a0/g, ' ');
-        return { text: join(spans.filter((span) => !injected(span))), hints: join(spans.filter(injected)) };
-    }, line);
-}
-async function charbox(page, line, column) {
-    return page.evaluate(([number, character]) => {
-        const editor = document.querySelector('.editor-instance .monaco-editor');
-        const lines = [...editor.querySelectorAll('.view-lines .view-line')];
-        lines.sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top);
-        const walker = document.createTreeWalker(lines[number - 1], NodeFilter.SHOW_TEXT);
+        let box = null;
+        const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
         let left = character - 1;
-        for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+        for (let node = walker.nextNode(); node !== null && character > 0; node = walker.nextNode()) {
             if (left < node.length) {
                 const range = document.createRange();
                 range.setStart(node, left);
                 range.setEnd(node, left + 1);
-                const box = range.getBoundingClientRect();
-                return { left: box.left, right: box.right, top: box.top };
+                const rect = range.getBoundingClientRect();
+                box = { left: rect.left, right: rect.right, top: rect.top };
+                break;
             }
             left -= node.length;
         }
-        return null;
+        return { text: join(spans.filter((span) => !injected(span))), hints: join(spans.filter(injected)), box };
     }, [line, column]);
 }
 async function squiggles(page, kind) {
@@ -281,14 +276,13 @@ async function checkproblems(page, name, answer, english) {
 async function checksquiggles(page, name, want) {
     for (const diagnostic of want.filter((d) => d.severity === 'Error')) {
         const column = charcolumn(name, diagnostic.line, diagnostic.column);
-        const box = await charbox(page, diagnostic.line, column);
+        const { text, box } = await viewline(page, diagnostic.line, column);
         const marks = await waitfor(`a squiggle in ${name}`, async () => {
             const found = await squiggles(page, 'error');
             return found.length > 0 ? found : null;
         });
         const under = box !== null && marks.some((mark) => Math.abs(mark.left - box.left) < 1.5 && mark.top >= box.top - 2);
-        const text = (await viewline(page, diagnostic.line)).text ?? '';
-        check(under, `${name}: the error's squiggle stands under '${text[column - 1]}', line ${diagnostic.line} column ${column}`);
+        check(under, `${name}: the error's squiggle stands under '${(text ?? '')[column - 1]}', line ${diagnostic.line} column ${column}`);
     }
 }
 
