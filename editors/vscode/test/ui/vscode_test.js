@@ -17,7 +17,8 @@
 //   - the quick fix for a key in lower case mends the line, and saving
 //     keeps the file's CR LF line ends;
 //   - the setting qob.server.path starts the client again with the server
-//     it names, or says that it names none;
+//     it names, which it tells VS Code's language, or says that it names
+//     none;
 // with screenshots kept in OUTDIR. What qoblist shows is taken from it,
 // run on a pseudo-terminal under LANG=C.
 //
@@ -446,10 +447,14 @@ async function main() {
         check(said.includes(`no language server at ${missing}`), `qob.server.path names a missing server: ${JSON.stringify(said.slice(0, 200))}`);
         await screenshot(page, 'vscode-missing-server.png');
         await command(page, 'Notifications: Clear All Notifications');
+        // The other server: the extension's, behind a script that keeps
+        // what the client sends it, so that what the client tells a server
+        // shows: VS Code's language, which picks the texts' language.
         const other = path.join(scratch, 'other', 'qob-lsp');
+        const heard = path.join(scratch, 'other', 'heard');
+        const quote = (word) => `'${word.replace(/'/g, "'\\''")}'`;
         fs.mkdirSync(path.dirname(other));
-        fs.copyFileSync(server, other);
-        fs.chmodSync(other, 0o755);
+        fs.writeFileSync(other, `#!/bin/sh\ntee ${quote(heard)} | ${quote(server)}\n`, { mode: 0o755 });
         await remotesettings(page, { 'qob.server.path': other });
         await openfile(page, 'mistakes.qob');
         await showproblems(page, 'mistakes.qob');
@@ -458,6 +463,8 @@ async function main() {
             return found.length > 0 ? found : null;
         }).catch(() => []);
         check(again.length === 2, `qob.server.path names another server, which serves: ${again.length} diagnostics`);
+        const locale = /"locale":"([^"]*)"/.exec(fs.readFileSync(heard, 'latin1'))?.[1];
+        check(locale === 'en', `the client tells the server VS Code's language: ${locale}`);
     } catch (error) {
         problem(error.stack ?? String(error));
         if (browser !== undefined) {
