@@ -9,14 +9,14 @@ set(QOBLIST_MAINTAINER "qoblist developers <qoblist@invalid>"
 if(WIN32)
   # Windows has no man: the zip holds the program, the README and the
   # manual in both languages as plain text (UTF-8, CR LF), side by side.
-  install(TARGETS qoblist RUNTIME DESTINATION .)
+  install(TARGETS qoblist qob-lsp RUNTIME DESTINATION .)
   # README.txt with CR LF line ends, as Notepad users expect. (@ONLY: the
   # README holds no @NAME@ for configure_file to fill in; CI compares the
   # two.)
   configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
   if(GROFF)
-    foreach(page qoblist qoblist.ja)
+    foreach(page qoblist qoblist.ja qob-lsp qob-lsp.ja)
       add_custom_command(OUTPUT ${page}.txt
         COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DIN=${CMAKE_CURRENT_BINARY_DIR}/${page}.1
                 -DOUT=${page}.txt -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/manual-text.cmake
@@ -24,34 +24,57 @@ if(WIN32)
         COMMENT "Rendering the manual page ${page}.1 as text")
       install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${page}.txt DESTINATION .)
     endforeach()
-    add_custom_target(manual ALL DEPENDS qoblist.txt qoblist.ja.txt)
+    add_custom_target(manual ALL DEPENDS qoblist.txt qoblist.ja.txt qob-lsp.txt qob-lsp.ja.txt)
   else()
     message(WARNING "groff not found: the manual is left out of the Windows files")
   endif()
 else()
   find_program(GZIP gzip REQUIRED)
-  install(TARGETS qoblist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS qoblist qob-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # Gzipped as Debian and the RPM distributions install them, -n leaving
   # the time out of the header; gzip compresses copies in a folder of their
   # own, in place. The Japanese page goes where man looks for it under a
   # Japanese locale.
   set(gzipped ${CMAKE_CURRENT_BINARY_DIR}/gzipped)
   add_custom_command(OUTPUT ${gzipped}/qoblist.1.gz ${gzipped}/qoblist.ja.1.gz
+                            ${gzipped}/qob-lsp.1.gz ${gzipped}/qob-lsp.ja.1.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${gzipped}
-    COMMAND ${CMAKE_COMMAND} -E copy ${QOBLIST_MAN} ${QOBLIST_MAN_JA} ${gzipped}
-    COMMAND ${GZIP} -9nf ${gzipped}/qoblist.1 ${gzipped}/qoblist.ja.1
-    DEPENDS ${QOBLIST_MAN} ${QOBLIST_MAN_JA}
+    COMMAND ${CMAKE_COMMAND} -E copy ${QOBLIST_MAN} ${QOBLIST_MAN_JA} ${QOBLSP_MAN} ${QOBLSP_MAN_JA}
+            ${gzipped}
+    COMMAND ${GZIP} -9nf ${gzipped}/qoblist.1 ${gzipped}/qoblist.ja.1 ${gzipped}/qob-lsp.1
+            ${gzipped}/qob-lsp.ja.1
+    DEPENDS ${QOBLIST_MAN} ${QOBLIST_MAN_JA} ${QOBLSP_MAN} ${QOBLSP_MAN_JA}
     COMMENT "Compressing the manual pages")
-  add_custom_target(manpage ALL DEPENDS ${gzipped}/qoblist.1.gz ${gzipped}/qoblist.ja.1.gz)
-  install(FILES ${gzipped}/qoblist.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  add_custom_target(manpage ALL DEPENDS ${gzipped}/qoblist.1.gz ${gzipped}/qoblist.ja.1.gz
+                                        ${gzipped}/qob-lsp.1.gz ${gzipped}/qob-lsp.ja.1.gz)
+  install(FILES ${gzipped}/qoblist.1.gz ${gzipped}/qob-lsp.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${gzipped}/qoblist.ja.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 RENAME qoblist.1.gz)
+  install(FILES ${gzipped}/qob-lsp.ja.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 RENAME qob-lsp.1.gz)
   # Completion of the file name at the shell.
   install(FILES packaging/qoblist.bash-completion
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME qoblist)
   # What Vim and Emacs know of QOB files, where Debian's and Fedora's look
   # (Vim's vimfiles, Emacs's site-lisp).
   install(DIRECTORY editors/vim/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles)
+  # Neovim looks in its own site folder, not in Vim's: each Vim file is
+  # there as a link to Vim's, beside the Lua file that starts qob-lsp.
+  set(nvimsite ${CMAKE_CURRENT_BINARY_DIR}/nvimsite)
+  file(REMOVE_RECURSE ${nvimsite})
+  file(GLOB_RECURSE vimfiles RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim
+       ${CMAKE_CURRENT_SOURCE_DIR}/editors/vim/*)
+  foreach(f IN LISTS vimfiles)
+    # As many ".." as the file is deep in site/, and one each for site,
+    # nvim: from there share/vim/vimfiles/.
+    string(REGEX REPLACE "[^/]+" ".." up "${f}")
+    string(REGEX REPLACE "/?\\.\\.$" "" up "${up}")
+    get_filename_component(folder ${nvimsite}/${f} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${up}/../../vim/vimfiles/${f} ${nvimsite}/${f} SYMBOLIC)
+  endforeach()
+  install(DIRECTORY ${nvimsite}/ editors/nvim/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/nvim/site)
   install(FILES editors/emacs/qob-mode.el DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/emacs/site-lisp)
 
   # The changelog, where Debian's tools look for that of a package whose
@@ -69,7 +92,7 @@ else()
   add_custom_target(debianchangelog ALL DEPENDS ${gzipped}/changelog.gz)
   # An install after building the program alone (the README's run
   # command) finds every file it installs.
-  add_dependencies(qoblist manpage debianchangelog)
+  add_dependencies(qoblist manpage debianchangelog qob-lsp)
   install(FILES ${gzipped}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT changelog)
   # Debian's checks read this in the package; an install to a prefix
   # leaves it out.
@@ -142,7 +165,10 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/bash-completion /usr/share/bash-completion/completions
     /usr/share/vim /usr/share/vim/vimfiles /usr/share/vim/vimfiles/compiler
     /usr/share/vim/vimfiles/ftdetect /usr/share/vim/vimfiles/ftplugin
-    /usr/share/vim/vimfiles/syntax /usr/share/emacs /usr/share/emacs/site-lisp)
+    /usr/share/vim/vimfiles/syntax /usr/share/emacs /usr/share/emacs/site-lisp
+    /usr/share/vim/vimfiles/ale_linters /usr/share/nvim /usr/share/nvim/site
+    /usr/share/nvim/site/compiler /usr/share/nvim/site/ftdetect /usr/share/nvim/site/ftplugin
+    /usr/share/nvim/site/syntax /usr/share/nvim/site/plugin /usr/share/nvim/site/ale_linters)
 # Installed where the distribution puts programs, not relocatable.
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 string(REGEX REPLACE " *<.*$" "" CPACK_RPM_PACKAGE_VENDOR "${QOBLIST_MAINTAINER}")

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Each generated table in the tree is what its script makes of its data
-# now: the JIS tables and the Japanese texts from Python's codecs, the
-# Unicode ones from the Unicode Character Database, the hints' from it and
-# ICU's confusable skeletons; and the scripts that read the Unicode data
-# refuse data of another version. Ends with status 77 (ctest: skipped)
-# when python3 or the data is missing.
+# now: the JIS tables, the Japanese texts and the language server's code
+# page 932 from Python's codecs, the Unicode ones from the Unicode
+# Character Database, the hints' from it and ICU's confusable skeletons;
+# and the scripts that read the Unicode data refuse data of another
+# version. Ends with status 77 (ctest: skipped) when python3 or the data
+# is missing.
 #
 # Usage: tables_test.sh SOURCEDIR UCDFOLDER
 set -euo pipefail
@@ -37,6 +38,7 @@ check() { # FILE COMMAND...
 check charset/jistables.cpp python3 "$src/charset/jistables.py"
 check charset/unicodetables.cpp python3 "$src/charset/unicodetables.py" "$ucd"
 check diagnostics/messagetexts.h python3 "$src/diagnostics/messagetexts.py"
+check lsp/cp932tables.cpp python3 "$src/lsp/cp932.py"
 # ICU's skeletons come from python3-icu, which Debian ships for its own
 # python3, not for one earlier on PATH.
 check diagnostics/hinttables.cpp /usr/bin/python3 "$src/diagnostics/hinttables.py" "$ucd"

@@ -362,4 +362,20 @@ its diagnostics."
 
 (provide 'qob-mode)
 
+;; qob-lsp, the language server that reports what qoblist's own reader
+;; reports, for Eglot (built in from Emacs 29; Debian 12's elpa-eglot):
+;; M-x eglot in a QOB buffer starts it.
+(defconst qob-lsp-program
+  (let* ((here (or load-file-name buffer-file-name))
+         (installed (and here (expand-file-name "../../../bin/qob-lsp"
+                                                (file-name-directory here)))))
+    (if (and installed (file-executable-p installed)) installed "qob-lsp"))
+  "The qob-lsp installed beside this file (PREFIX/bin), else the one on
+`exec-path'.")
+
+(defvar eglot-server-programs)          ; Eglot's, once it is loaded
+
+(with-eval-after-load 'eglot
+  (add-to-list 'eglot-server-programs `(qob-mode . (,qob-lsp-program))))
+
 ;;; qob-mode.el ends here
