@@ -1,5 +1,7 @@
 #include "system.h"
 
+#include "stream/rawio.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -30,16 +32,7 @@ long stdinread(void *, char *buf, size_t n)
 
 bool stdoutwrite(void *, const char *buf, size_t n)
 {
-    while (n > 0) {
-        ssize_t put = write(1, buf, n);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        buf += put;
-        n -= static_cast<size_t>(put);
-    }
-    return true;
+    return rawwrite(rawstdout, buf, n) != 0;
 }
 
 bool systemreadfile(const std::string &path, std::string *out)

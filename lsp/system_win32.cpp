@@ -1,5 +1,7 @@
 #include "system.h"
 
+#include "stream/rawio.h"
+
 #include <cstdint>
 #include <fcntl.h>
 #include <io.h>
@@ -20,15 +22,7 @@ long stdinread(void *, char *buf, size_t n)
 
 bool stdoutwrite(void *, const char *buf, size_t n)
 {
-    while (n > 0) {
-        unsigned int ask = n > 1u << 30 ? 1u << 30 : static_cast<unsigned int>(n);
-        int put = _write(1, buf, ask);
-        if (put <= 0)
-            return false;
-        buf += put;
-        n -= static_cast<size_t>(put);
-    }
-    return true;
+    return rawwrite(rawstdout, buf, n) != 0;
 }
 
 bool systemreadfile(const std::string &path, std::string *out)

@@ -125,9 +125,11 @@ int rawwrite(int fd, const void *buf, size_t n)
     // turn each CR LF we write into CR CR LF. Writes are few (a buffer at
     // a time), so the mode is simply set before each one.
     _setmode(fd, _O_BINARY);
-    // _write takes an unsigned int count; a buffer is far below its limit.
+    // _write takes an unsigned int count and returns an int: a call is
+    // given at most 1 GiB, and the loop hands it the rest.
     auto put = [fd](const char *p, size_t count) -> long {
-        return _write(fd, p, static_cast<unsigned int>(count));
+        unsigned int ask = count > 1u << 30 ? 1u << 30 : static_cast<unsigned int>(count);
+        return _write(fd, p, ask);
     };
     return rawwriteall(put, static_cast<const char *>(buf), n);
 }
